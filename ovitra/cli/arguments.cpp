@@ -1,0 +1,86 @@
+#include "ovitra/cli/arguments.h"
+
+#include <charconv>
+
+namespace ovitra::cli {
+
+std::optional<std::string> ParsedArguments::Value(std::string_view name) const {
+  const auto it = values_.find(std::string(name));
+  if (it == values_.end() || it->second.empty()) return std::nullopt;
+  return it->second.back();
+}
+
+std::vector<std::string> ParsedArguments::Values(std::string_view name) const {
+  const auto it = values_.find(std::string(name));
+  return it == values_.end() ? std::vector<std::string>{} : it->second;
+}
+
+std::optional<ParsedArguments> ParseArguments(const std::vector<std::string>& args,
+                                              std::initializer_list<OptionSpec> specs, std::string& error) {
+  ParsedArguments parsed;
+  bool options_ended = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& word = args[i];
+    if (options_ended || word.size() < 2 || word[0] != '-') {
+      parsed.positionals_.push_back(word);
+      continue;
+    }
+    if (word == "--") {
+      options_ended = true;
+      continue;
+    }
+    std::optional<std::string> inline_value;
+    const OptionSpec* spec = nullptr;
+    if (word[1] == '-') {
+      std::string_view body = std::string_view(word).substr(2);
+      if (const auto eq = body.find('='); eq != std::string_view::npos) {
+        inline_value = std::string(body.substr(eq + 1));
+        body = body.substr(0, eq);
+      }
+      for (const OptionSpec& s : specs) {
+        if (s.name == body) spec = &s;
+      }
+    } else if (word.size() == 2) {
+      for (const OptionSpec& s : specs) {
+        if (s.alias != '\0' && s.alias == word[1]) spec = &s;
+      }
+    }
+    if (spec == nullptr) {
+      // A lone "-" or a negative number is a value, not an option.
+      if (word == "-" || (word[1] >= '0' && word[1] <= '9')) {
+        parsed.positionals_.push_back(word);
+        continue;
+      }
+      error = "unknown option " + word;
+      return std::nullopt;
+    }
+    auto& slot = parsed.values_[std::string(spec->name)];
+    if (!spec->takes_value) {
+      if (inline_value) {
+        error = "option --" + std::string(spec->name) + " takes no value";
+        return std::nullopt;
+      }
+      slot.emplace_back();
+      continue;
+    }
+    if (inline_value) {
+      slot.push_back(*inline_value);
+    } else if (i + 1 < args.size()) {
+      slot.push_back(args[++i]);
+    } else {
+      error = "option " + std::string(word) + " needs a value";
+      return std::nullopt;
+    }
+  }
+  return parsed;
+}
+
+std::optional<long> ParseInteger(std::string_view text, long min, long max) {
+  long value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  if (value < min || value > max) return std::nullopt;
+  return value;
+}
+
+}  // namespace ovitra::cli

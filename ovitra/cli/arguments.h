@@ -1,0 +1,45 @@
+#pragma once
+
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ovitra::cli {
+
+// The options a command accepts: long names ("--port"), optional one-letter
+// aliases ("-o"), and whether each takes a value. Options may repeat.
+struct OptionSpec {
+  std::string_view name;       // without the leading dashes, e.g. "port"
+  char alias = '\0';           // e.g. 'o' for -o, or '\0'
+  bool takes_value = false;
+};
+
+class ParsedArguments {
+public:
+  bool Has(std::string_view name) const { return values_.contains(std::string(name)); }
+  // The last value given for an option, if any.
+  std::optional<std::string> Value(std::string_view name) const;
+  // Every value given for a repeated option, in order.
+  std::vector<std::string> Values(std::string_view name) const;
+  const std::vector<std::string>& Positionals() const { return positionals_; }
+
+private:
+  friend std::optional<ParsedArguments> ParseArguments(const std::vector<std::string>&,
+                                                       std::initializer_list<OptionSpec>, std::string&);
+  std::map<std::string, std::vector<std::string>> values_;
+  std::vector<std::string> positionals_;
+};
+
+// Parses "--name value", "--name=value", "-o value" and flags; "--" ends the options.
+// On an unknown option or a missing value returns nullopt and sets error to a sentence
+// that says what is wrong.
+std::optional<ParsedArguments> ParseArguments(const std::vector<std::string>& args,
+                                              std::initializer_list<OptionSpec> specs, std::string& error);
+
+// A whole decimal number in [min, max], or nullopt.
+std::optional<long> ParseInteger(std::string_view text, long min, long max);
+
+}  // namespace ovitra::cli

@@ -1,0 +1,49 @@
+#include "ovitra/cli/console_prompter.h"
+
+#include <unistd.h>
+
+#include <iostream>
+#include <string>
+
+namespace ovitra::cli {
+
+std::string TerminalText(std::string_view text) {
+  std::string result;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      result += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      result += text[i];
+    }
+  }
+  return result;
+}
+
+ConsolePrompter::ConsolePrompter(std::ostream& err, PromptAnswer default_answer)
+    : err_(err), default_answer_(default_answer) {}
+
+PromptAnswer ConsolePrompter::Show(std::string_view text, PromptButtons buttons) {
+  err_ << TerminalText(text) << '\n';
+  if (buttons == PromptButtons::Ok) return PromptAnswer::Ok;
+  const bool yes_no = buttons == PromptButtons::YesNo;
+  const PromptAnswer positive = yes_no ? PromptAnswer::Yes : PromptAnswer::Ok;
+  const PromptAnswer negative = yes_no ? PromptAnswer::No : PromptAnswer::Cancel;
+  if (!isatty(STDIN_FILENO)) {
+    const PromptAnswer answer = default_answer_ == positive ? positive : negative;
+    err_ << "(no terminal to ask; answered " << (answer == positive ? (yes_no ? "Yes" : "OK") : (yes_no ? "No" : "Cancel"))
+         << ")\n";
+    return answer;
+  }
+  for (;;) {
+    err_ << (yes_no ? "[y]es / [n]o: " : "[o]k / [c]ancel: ") << std::flush;
+    std::string line;
+    if (!std::getline(std::cin, line)) return negative;
+    if (line.empty()) continue;
+    const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(line[0])));
+    if (c == (yes_no ? 'y' : 'o')) return positive;
+    if (c == (yes_no ? 'n' : 'c')) return negative;
+  }
+}
+
+}  // namespace ovitra::cli

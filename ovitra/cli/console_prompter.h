@@ -1,0 +1,25 @@
+#pragma once
+
+#include <iosfwd>
+
+#include "ovitra/app/prompter.h"
+
+namespace ovitra::cli {
+
+// Message boxes on a terminal: the text goes to the error stream; a question is
+// asked when standard input is a terminal and otherwise gets its default answer.
+class ConsolePrompter final : public Prompter {
+public:
+  // default_answer answers OK/Cancel and Yes/No questions when no one can be asked.
+  ConsolePrompter(std::ostream& err, PromptAnswer default_answer);
+  PromptAnswer Show(std::string_view text, PromptButtons buttons) override;
+
+private:
+  std::ostream& err_;
+  PromptAnswer default_answer_;
+};
+
+// Message text as a terminal shows it: each "\r" (with an optional "\n") becomes one line break.
+std::string TerminalText(std::string_view text);
+
+}  // namespace ovitra::cli
