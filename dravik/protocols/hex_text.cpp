@@ -1,0 +1,41 @@
+#include "dravik/protocols/hex_text.h"
+
+namespace dravik {
+namespace {
+
+std::string ToHex(std::span<const std::uint8_t> bytes, const char* digits) {
+  std::string text;
+  text.reserve(bytes.size() * 2);
+  for (const std::uint8_t byte : bytes) {
+    text.push_back(digits[byte >> 4]);
+    text.push_back(digits[byte & 0x0F]);
+  }
+  return text;
+}
+
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::string ToHexUpper(std::span<const std::uint8_t> bytes) { return ToHex(bytes, "0123456789ABCDEF"); }
+std::string ToHexLower(std::span<const std::uint8_t> bytes) { return ToHex(bytes, "0123456789abcdef"); }
+
+std::optional<std::vector<std::uint8_t>> ParseHex(std::string_view text) {
+  if (text.size() % 2 != 0) return std::nullopt;
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(text.size() / 2);
+  for (std::size_t i = 0; i < text.size(); i += 2) {
+    const int high = HexDigitValue(text[i]);
+    const int low = HexDigitValue(text[i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    bytes.push_back(static_cast<std::uint8_t>(high << 4 | low));
+  }
+  return bytes;
+}
+
+}  // namespace dravik
