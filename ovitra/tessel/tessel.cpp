@@ -78,4 +78,19 @@ std::string SpacedTessel(std::string_view tessel) {
   return spaced;
 }
 
+TesselPieces SplitTesselPieces(std::string_view tessel) {
+  TesselPieces result;
+  result.error_position = ScanTessel(tessel, true).error_position;
+  if (result.error_position != -1) return result;
+  // Every rest of a correct string starts on an instruction, whose length is far
+  // below the chunk limit, so each chunk is non-empty and the loop ends.
+  for (std::string_view rest = tessel; !rest.empty();) {
+    const std::size_t length = static_cast<std::size_t>(ScanTessel(rest, false).chunk_length);
+    if (length == 0) break;
+    result.pieces.emplace_back(rest.substr(0, length));
+    rest.remove_prefix(length);
+  }
+  return result;
+}
+
 }  // namespace ovitra

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ovitra {
 
@@ -29,5 +30,16 @@ int TesselSize(std::string_view tessel);
 
 // The display form: one space after every third character, none at the end.
 std::string SpacedTessel(std::string_view tessel);
+
+struct TesselPieces {
+  std::vector<std::string> pieces;  // in sending order; joined they give the whole string
+  int error_position = -1;          // as ScanTessel(tessel, true); when not -1 there are no pieces
+};
+
+// Splits a tessel string into the pieces the download sends: each is the chunk
+// ScanTessel(rest, false) measures, so no piece splits an instruction or exceeds
+// kTesselChunkLimit. A string that fails the scan gives no pieces at all, so that
+// a download never sends part of a program and silently drops the rest.
+TesselPieces SplitTesselPieces(std::string_view tessel);
 
 }  // namespace ovitra
