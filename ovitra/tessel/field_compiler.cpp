@@ -10,9 +10,11 @@ namespace ovitra {
 namespace {
 
 constexpr std::string_view kPrefixMessage =
-    "Prefix should be a decimal valued represenation of an ASCII character.\rIts value should be in the range 1 to 127.";
+    "Prefix should be a decimal valued represenation of an ASCII character.\rIts value should be in the range 1 to "
+    "127.";
 constexpr std::string_view kSuffixMessage =
-    "Suffix should be a decimal valued represenation of an ASCII character.\rIts value should be in the range 1 to 127.";
+    "Suffix should be a decimal valued represenation of an ASCII character.\rIts value should be in the range 1 to "
+    "127.";
 constexpr std::string_view kTranslateMessage =
     "Translate should be a decimal valued represenation of an ASCII character.\rIts value should be in the range 1 to "
     "127.";
@@ -65,7 +67,9 @@ int ReadOption(std::string_view text) {
   return value == kDesignNumberNotSet ? kNotSet : value;
 }
 
-bool InRange(int value, int low, int high) { return value >= low && value <= high; }
+bool InRange(int value, int low, int high) {
+  return value >= low && value <= high;
+}
 
 // Checks one design in the order the designer reports errors; returns the first error.
 std::optional<DesignError> ParseField(int field_number, const FieldDesign& design, ParsedField& field) {
@@ -154,14 +158,22 @@ int ParseDesignNumber(std::string_view text) {
 
 std::string_view DesignControlName(DesignControl control) {
   switch (control) {
-    case DesignControl::FieldType: return "Field Type";
-    case DesignControl::Prefix: return "Prefix";
-    case DesignControl::Suffix: return "Suffix";
-    case DesignControl::Into: return "Into";
-    case DesignControl::Translate: return "Translate";
-    case DesignControl::MaxLength: return "Max Length";
-    case DesignControl::FillLength: return "Fill Length";
-    case DesignControl::FillCharacter: return "Fill Character";
+    case DesignControl::FieldType:
+      return "Field Type";
+    case DesignControl::Prefix:
+      return "Prefix";
+    case DesignControl::Suffix:
+      return "Suffix";
+    case DesignControl::Into:
+      return "Into";
+    case DesignControl::Translate:
+      return "Translate";
+    case DesignControl::MaxLength:
+      return "Max Length";
+    case DesignControl::FillLength:
+      return "Fill Length";
+    case DesignControl::FillCharacter:
+      return "Fill Character";
   }
   return "";
 }

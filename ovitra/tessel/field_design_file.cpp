@@ -78,7 +78,9 @@ constexpr std::array<SettingName, 13> kSettings = {{
     {"fill direction", Setting::FillDirection},
 }};
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -143,7 +145,7 @@ int FieldHeaderNumber(std::string_view line, std::string_view& number_text) {
 }
 
 class Reader {
-public:
+ public:
   FieldDesignFileReading Read(std::string_view text) {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
@@ -160,7 +162,7 @@ public:
     return {set_, ""};
   }
 
-private:
+ private:
   bool Fail(int line_number, const std::string& what) {
     error_ = "line " + std::to_string(line_number) + ": " + what;
     return false;
@@ -187,8 +189,8 @@ private:
     }
     const std::string name = Normalise(line.substr(0, equals));
     const std::string_view value = Trim(line.substr(equals + 1));
-    const auto known = std::find_if(kSettings.begin(), kSettings.end(),
-                                    [&name](const SettingName& s) { return s.name == name; });
+    const auto known =
+        std::find_if(kSettings.begin(), kSettings.end(), [&name](const SettingName& s) { return s.name == name; });
     if (known == kSettings.end()) {
       return Fail(line_number, "unknown setting " + Quoted(Trim(line.substr(0, equals))) +
                                    "; the settings are type, prefix, suffix, translate, into, max length, remove "
@@ -223,17 +225,35 @@ private:
         design.field_type = *type;
         return true;
       }
-      case Setting::Prefix: design.prefix = value; return true;
-      case Setting::Suffix: design.suffix = value; return true;
-      case Setting::Translate: design.translate = value; return true;
-      case Setting::Into: design.into = value; return true;
-      case Setting::MaxLength: design.max_length = value; return true;
-      case Setting::RemoveDashes: return flag(design.remove_dashes);
-      case Setting::RemoveSpaces: return flag(design.remove_spaces);
-      case Setting::RemoveLeadingZeros: return flag(design.remove_leading_zeros);
-      case Setting::Fill: return flag(design.fill);
-      case Setting::FillLength: design.fill_length = value; return true;
-      case Setting::FillCharacter: design.fill_character = value; return true;
+      case Setting::Prefix:
+        design.prefix = value;
+        return true;
+      case Setting::Suffix:
+        design.suffix = value;
+        return true;
+      case Setting::Translate:
+        design.translate = value;
+        return true;
+      case Setting::Into:
+        design.into = value;
+        return true;
+      case Setting::MaxLength:
+        design.max_length = value;
+        return true;
+      case Setting::RemoveDashes:
+        return flag(design.remove_dashes);
+      case Setting::RemoveSpaces:
+        return flag(design.remove_spaces);
+      case Setting::RemoveLeadingZeros:
+        return flag(design.remove_leading_zeros);
+      case Setting::Fill:
+        return flag(design.fill);
+      case Setting::FillLength:
+        design.fill_length = value;
+        return true;
+      case Setting::FillCharacter:
+        design.fill_character = value;
+        return true;
       case Setting::FillDirection: {
         const std::string word = Normalise(value);
         if (word != "left" && word != "right") {
@@ -256,6 +276,8 @@ private:
 
 }  // namespace
 
-FieldDesignFileReading ParseFieldDesignFile(std::string_view text) { return Reader().Read(text); }
+FieldDesignFileReading ParseFieldDesignFile(std::string_view text) {
+  return Reader().Read(text);
+}
 
 }  // namespace ovitra

@@ -11,23 +11,23 @@ constexpr int kLastOpcode = 49;
 
 // Length of each instruction in bytes, the opcode included, by opcode.
 constexpr std::array<int, kLastOpcode + 1> kInstructionLength = {
-    2, 2, 2, 2, 2, 2, 2,      // 0-6
-    1, 1,                     // 7, 8
-    3,                        // 9
-    1, 1, 1,                  // 10-12
-    3, 3, 3, 3, 3, 3,         // 13-18
-    2,                        // 19
-    1,                        // 20
-    2,                        // 21
-    1,                        // 22
-    2, 2, 2, 2, 2,            // 23-27
-    1,                        // 28
-    3, 3, 3, 3, 3, 3,         // 29-34
-    2, 2,                     // 35, 36
-    1,                        // 37
+    2, 2, 2, 2, 2, 2, 2,        // 0-6
+    1, 1,                       // 7, 8
+    3,                          // 9
+    1, 1, 1,                    // 10-12
+    3, 3, 3, 3, 3, 3,           // 13-18
+    2,                          // 19
+    1,                          // 20
+    2,                          // 21
+    1,                          // 22
+    2, 2, 2, 2, 2,              // 23-27
+    1,                          // 28
+    3, 3, 3, 3, 3, 3,           // 29-34
+    2, 2,                       // 35, 36
+    1,                          // 37
     2, 2, 2, 2, 2, 2, 2, 2, 2,  // 38-46
-    1,                        // 47
-    2, 2,                     // 48, 49
+    1,                          // 47
+    2, 2,                       // 48, 49
 };
 
 // The value of the code at position, or nullopt when fewer than three characters
@@ -66,7 +66,9 @@ TesselScan ScanTessel(std::string_view tessel, bool whole_string) {
   return scan;
 }
 
-int TesselSize(std::string_view tessel) { return static_cast<int>(tessel.size() / kCodeLength); }
+int TesselSize(std::string_view tessel) {
+  return static_cast<int>(tessel.size() / kCodeLength);
+}
 
 std::string SpacedTessel(std::string_view tessel) {
   std::string spaced;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace ovitra {
 namespace {
@@ -20,7 +21,9 @@ struct ScanCase {
   TesselScan expected;
 };
 
-void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ScanCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ScanTesselTest : public ::testing::TestWithParam<ScanCase> {};
 
@@ -32,17 +35,12 @@ TEST_P(ScanTesselTest, FindsTheBadCodeAndTheChunk) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScanTesselTest,
     ::testing::Values(
-        ScanCase{"Empty", "", true, {-1, 0}},
-        ScanCase{"EmptyPartial", "", false, {-1, 0}},
-        ScanCase{"OneCharacter", "5", true, {0, 0}},
-        ScanCase{"OpcodeWithoutOperand", "005", true, {3, 0}},
-        ScanCase{"OpcodeFifty", "050016", true, {0, 0}},
-        ScanCase{"OpcodeAbove255", "300", true, {0, 0}},
-        ScanCase{"OperandAbove255", "005256", true, {3, 0}},
-        ScanCase{"LetterInOpcode", "00a016", true, {0, 0}},
+        ScanCase{"Empty", "", true, {-1, 0}}, ScanCase{"EmptyPartial", "", false, {-1, 0}},
+        ScanCase{"OneCharacter", "5", true, {0, 0}}, ScanCase{"OpcodeWithoutOperand", "005", true, {3, 0}},
+        ScanCase{"OpcodeFifty", "050016", true, {0, 0}}, ScanCase{"OpcodeAbove255", "300", true, {0, 0}},
+        ScanCase{"OperandAbove255", "005256", true, {3, 0}}, ScanCase{"LetterInOpcode", "00a016", true, {0, 0}},
         ScanCase{"LetterInLastOperand", "0090650x6", true, {6, 0}},
-        ScanCase{"SpaceIsNotADigit", "005 16", true, {3, 0}},
-        ScanCase{"SignIsNotADigit", "005+16", true, {3, 0}},
+        ScanCase{"SpaceIsNotADigit", "005 16", true, {3, 0}}, ScanCase{"SignIsNotADigit", "005+16", true, {3, 0}},
         ScanCase{"IncompleteTrailingCode", "00501600", true, {6, 0}},
         ScanCase{"IncompleteTrailingCodeAfterOneByteInstruction", "0070", true, {3, 0}},
         ScanCase{"Routing", "005016", true, {-1, 6}},
@@ -73,6 +71,59 @@ TEST(SpacedTesselTest, SpacesEveryCodeWithoutATrailingSpace) {
   EXPECT_EQ(SpacedTessel("005"), "005");
   EXPECT_EQ(SpacedTessel("005016003013"), "005 016 003 013");
   EXPECT_EQ(SpacedTessel("0050160"), "005 016 0");
+}
+
+struct PiecesCase {
+  const char* name;
+  std::string tessel;
+  std::vector<std::string> pieces;
+  int error_position;
+};
+
+void PrintTo(const PiecesCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SplitTesselPiecesTest : public ::testing::TestWithParam<PiecesCase> {};
+
+TEST_P(SplitTesselPiecesTest, CutsOnInstructionsWithinTheChunkLimit) {
+  const PiecesCase& c = GetParam();
+  const TesselPieces split = SplitTesselPieces(c.tessel);
+  EXPECT_EQ(split.error_position, c.error_position);
+  EXPECT_EQ(split.pieces, c.pieces);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SplitTesselPiecesTest,
+    ::testing::Values(
+        PiecesCase{"Empty", "", {}, -1}, PiecesCase{"OnePiece", "005016003013", {"005016003013"}, -1},
+        PiecesCase{
+            "ThirtyThreeRoutings", Repeat("005016", 33), {Repeat("005016", 16), Repeat("005016", 16), "005016"}, -1},
+        PiecesCase{"HundredEnds",
+                   Repeat("007", 100),
+                   {Repeat("007", 32), Repeat("007", 32), Repeat("007", 32), Repeat("007", 4)},
+                   -1},
+        PiecesCase{
+            "ThreeByteInstructions", Repeat("009065066", 12), {Repeat("009065066", 10), Repeat("009065066", 2)}, -1},
+        // 31 one-byte codes then a three-byte instruction that would end at 102.
+        PiecesCase{"InstructionNeverSplit", Repeat("007", 31) + "009065066", {Repeat("007", 31), "009065066"}, -1},
+        PiecesCase{"ExactlyTheLimit", Repeat("007", 32), {Repeat("007", 32)}, -1},
+        // A fault beyond the first piece would leave the rest unsent: nothing is sent.
+        PiecesCase{"FaultInALaterPiece", Repeat("005016", 20) + "050", {}, 120},
+        PiecesCase{"IncompleteCode", "00501", {}, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SplitTesselPiecesTest, PiecesOfLongStringsRejoinToTheString) {
+  // A mix of instruction lengths so that the cuts fall at every offset.
+  const std::string tessel = Repeat("005016009065066007003013", 20);
+  const TesselPieces split = SplitTesselPieces(tessel);
+  std::string joined;
+  for (const std::string& piece : split.pieces) {
+    EXPECT_LE(piece.size(), static_cast<std::size_t>(kTesselChunkLimit));
+    EXPECT_EQ(ScanTessel(piece, true).error_position, -1) << piece;
+    joined += piece;
+  }
+  EXPECT_EQ(joined, tessel);
 }
 
 }  // namespace
