@@ -9,6 +9,7 @@
 #include "ovitra/cli/arguments.h"
 #include "ovitra/cli/command_registry.h"
 #include "ovitra/cli/console_prompter.h"
+#include "ovitra/config/micr_type.h"
 #include "ovitra/tessel/field_compiler.h"
 #include "ovitra/tessel/field_design_file.h"
 #include "ovitra/tessel/tessel.h"
@@ -155,7 +156,8 @@ int RunTessel(CommandContext& context) {
   int status = kExitOk;
   if (action == "compile") {
     if (words.size() > 1) return UsageError(context, command, "give one design FILE");
-    if (!ReadMaximum(context, command, *parsed, kLargestTesselSize, maximum, status)) return status;
+    if (!ReadMaximum(context, command, *parsed, LargestTesselSize(MicrType::Rs232Fullset), maximum, status))
+      return status;
     return Compile(context, words.front(), maximum);
   }
   const std::string tessel = StoredForm(words);

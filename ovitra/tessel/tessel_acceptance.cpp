@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ovitra/config/micr_type.h"
 #include "ovitra/tessel/tessel.h"
 
 namespace ovitra {
@@ -15,7 +16,8 @@ std::string TesselSizeMessage(std::string_view tessel) {
   std::snprintf(text, sizeof text,
                 "Current tessel size is %d bytes\r\rMaximum size allowed in Vantor MICR is %d bytes\rMaximun size "
                 "allowed in MICR Kestiv is %d bytes",
-                TesselSize(tessel), kLargestTesselSize, kLargestTesselSize);
+                TesselSize(tessel), LargestTesselSize(MicrType::Rs232Fullset),
+                LargestTesselSize(MicrType::KestivRs232));
   return text;
 }
 

@@ -8,9 +8,6 @@
 
 namespace ovitra {
 
-// The largest compiled tessel the models named in the size message hold.
-inline constexpr int kLargestTesselSize = 118;
-
 inline constexpr std::string_view kCompilerFailedMessage = "Compiler failed";
 inline constexpr std::string_view kTesselTooBigMessage = "Compliled format is too big to fit in MICR";
 
