@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ovitra/config/setting_presence.h"
+#include "ovitra/config/switch_options.h"
+
+namespace ovitra {
+
+// The switch texts the Configure dialog packs and unpacks. A text is empty (the reader
+// lacks the register) or eight '0'/'1' characters, bit 7 first.
+struct SwitchTexts {
+  std::string swa;
+  std::string swb;
+  std::string swc;
+  std::string hw;
+  std::string swf;
+
+  bool operator==(const SwitchTexts&) const = default;
+};
+
+// The switch texts of the More Options dialog (image type only).
+struct ImageSwitchTexts {
+  std::string swd;
+  std::string swe;
+  std::string swi;
+
+  bool operator==(const ImageSwitchTexts&) const = default;
+};
+
+inline constexpr std::string_view kTrailingLfLabel = "Trailing <LF>";
+inline constexpr std::string_view kRfuLabel = "RFU";
+
+// What the Configure dialog shows beside the options after an encoding or decoding.
+struct SwitchDisplay {
+  FramingFlags framing;                // what the five framing check boxes show
+  bool framing_changeable = true;      // false while a fixed comm mode is selected
+  bool keypad_available = false;       // the keypad radios can be used (wedge keyboard NCR)
+  std::string_view trailing_lf_label;  // label of the trailing LF check box; empty leaves it as it is
+
+  bool operator==(const SwitchDisplay&) const = default;
+};
+
+// The USB KB rule holds while the application's MICR type (not the configuration's) is the
+// USB keyboard wedge: SWB bit 7 is then always written and read as 0.
+bool UsbKbRuleApplies(std::uint8_t application_micr_type);
+// "RFU" under the USB KB rule, else "Trailing <LF>".
+std::string_view TrailingLfLabel(std::uint8_t application_micr_type);
+
+// Packs the options into SWA, SWB, SWC, HW and SWF by the configuration's MICR type. Bits the
+// type does not own, and empty or malformed texts, are left as they are. Clears framing
+// touched; with a fixed comm mode the framing options become that mode's framing.
+SwitchDisplay EncodeSwitches(std::uint8_t micr_type, std::uint8_t application_micr_type, SwitchOptions& options,
+                             SwitchTexts& texts);
+
+// Sets the options that the MICR type owns from SWA, SWB, SWC, HW and SWF; every other option,
+// and those of an empty or malformed text, keep their values.
+SwitchDisplay DecodeSwitches(std::uint8_t micr_type, std::uint8_t application_micr_type, const SwitchTexts& texts,
+                             SwitchOptions& options);
+
+// Packs only the SWF options (type 6), for a change of one of them.
+void EncodeSwf(const SwitchOptions& options, std::string& swf);
+
+// Packs and unpacks SWD, SWE and, while its presence flag is set, SWI.
+void EncodeImageSwitches(const SwitchOptions& options, const SettingPresence& presence, ImageSwitchTexts& texts);
+void DecodeImageSwitches(const ImageSwitchTexts& texts, const SettingPresence& presence, SwitchOptions& options);
+
+}  // namespace ovitra
