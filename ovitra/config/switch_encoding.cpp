@@ -8,13 +8,10 @@
 namespace ovitra {
 namespace {
 
-constexpr std::uint8_t kUsbKbWedge = 7;
-
-bool IsSerialLayout(std::uint8_t type) {
-  return type == 1 || type == 2 || type == 3 || type == 6 || type == 7;
-}
-bool IsWedgeLayout(std::uint8_t type) {
-  return type == 4 || type == 5;
+// The image type packs its host port, framing, SWC and HW as the serial types do.
+bool IsSerialLayout(MicrType type) {
+  const SwitchLayout layout = LayoutOf(type);
+  return layout == SwitchLayout::Serial || layout == SwitchLayout::Image;
 }
 
 // One register's byte while it is packed or unpacked; bit b is character 8 - b of the text.
@@ -143,12 +140,12 @@ SwitchDisplay FramingDisplay(const SwitchOptions& o, bool usb_kb) {
   return display;
 }
 
-SwitchDisplay EncodeSerial(std::uint8_t type, bool usb_kb, SwitchOptions& o, SwitchTexts& t) {
-  Rewrite(t.swa, [&](Register& r) { PackPort(r, o.host_port); });
+SwitchDisplay EncodeSerial(MicrType type, bool usb_kb, SwitchOptions& o, SwitchTexts& t) {
+  Rewrite(t.SWA, [&](Register& r) { PackPort(r, o.host_port); });
 
   const CommMode* fixed = usb_kb ? nullptr : FixedCommMode(o.comm_mode);
   if (fixed) o.framing = fixed->framing;
-  Rewrite(t.swb, [&](Register& r) {
+  Rewrite(t.SWB, [&](Register& r) {
     if (fixed) {
       for (int b : {7, 4, 3, 2, 1, 0}) r.SetBit(b, ((*fixed->pattern >> b) & 1) != 0);
     } else if (usb_kb || o.framing_touched) {
@@ -160,38 +157,38 @@ SwitchDisplay EncodeSerial(std::uint8_t type, bool usb_kb, SwitchOptions& o, Swi
     r.SetBit(6, o.send_status);
   });
 
-  Rewrite(t.swc, [&](Register& r) {
+  Rewrite(t.SWC, [&](Register& r) {
     r.SetBit(3, o.active_rts);
     r.SetBit(0, o.cmc7);
     // Without a selection the code is 3, which has no list entry and so decodes back to none.
     r.SetField(2, 1, Selected(o.invalid_command_response, kInvalidCommandResponseList.size()).value_or(3));
-    if (type != 2) {
+    if (!IsSubset(type)) {
       r.SetBit(5, o.card_data_message_single);
       r.SetBit(4, o.data_header);
     }
-    if (type == 6) {
+    if (IsImage(type)) {
       r.SetBit(7, o.no_micr_response);
       r.SetBit(6, o.extended_replies);
     }
   });
 
-  if (type != 2) {
-    Rewrite(t.hw, [&](Register& r) {
+  if (!IsSubset(type)) {
+    Rewrite(t.HW, [&](Register& r) {
       PackHardware(r, o);
       r.SetBit(0, o.y_option);
     });
   }
-  if (type == 6) EncodeSwf(o, t.swf);
+  if (IsImage(type)) EncodeSwf(o, t.SWF);
 
   SwitchDisplay display = FramingDisplay(o, usb_kb);
   display.trailing_lf_label = usb_kb ? kRfuLabel : kTrailingLfLabel;
   return display;
 }
 
-SwitchDisplay DecodeSerial(std::uint8_t type, bool usb_kb, const SwitchTexts& t, SwitchOptions& o) {
-  Read(t.swa, [&](const Register& r) { UnpackPort(r, o.host_port); });
+SwitchDisplay DecodeSerial(MicrType type, bool usb_kb, const SwitchTexts& t, SwitchOptions& o) {
+  Read(t.SWA, [&](const Register& r) { UnpackPort(r, o.host_port); });
 
-  Read(t.swb, [&](const Register& r) {
+  Read(t.SWB, [&](const Register& r) {
     const bool bit7 = !usb_kb && r.Bit(7);
     const int pattern = usb_kb ? 0 : (bit7 ? 0x80 : 0) | r.Field(4, 0);
     int index = 0;
@@ -208,27 +205,27 @@ SwitchDisplay DecodeSerial(std::uint8_t type, bool usb_kb, const SwitchTexts& t,
     o.send_status = r.Bit(6);
   });
 
-  Read(t.swc, [&](const Register& r) {
+  Read(t.SWC, [&](const Register& r) {
     o.active_rts = r.Bit(3);
     o.cmc7 = r.Bit(0);
     o.invalid_command_response = Selected(r.Field(2, 1), kInvalidCommandResponseList.size());
-    if (type != 2) {
+    if (!IsSubset(type)) {
       o.card_data_message_single = r.Bit(5);
       o.data_header = r.Bit(4);
     }
-    if (type == 6) {
+    if (IsImage(type)) {
       o.no_micr_response = r.Bit(7);
       o.extended_replies = r.Bit(6);
     }
   });
 
-  if (type != 2) {
-    Read(t.hw, [&](const Register& r) {
+  if (!IsSubset(type)) {
+    Read(t.HW, [&](const Register& r) {
       UnpackHardware(r, o);
-      if (type != 7) o.y_option = r.Bit(0);
+      if (type != MicrType::UsbKbWedge) o.y_option = r.Bit(0);
     });
   }
-  if (type == 6) Read(t.swf, [&](const Register& r) { UnpackSwf(r, o); });
+  if (IsImage(type)) Read(t.SWF, [&](const Register& r) { UnpackSwf(r, o); });
 
   SwitchDisplay display = FramingDisplay(o, usb_kb);
   display.trailing_lf_label = usb_kb ? kRfuLabel : kTrailingLfLabel;
@@ -238,8 +235,8 @@ SwitchDisplay DecodeSerial(std::uint8_t type, bool usb_kb, const SwitchTexts& t,
 constexpr int kKeyboardAt = 0b110;
 constexpr int kKeyboardNcr = 0b010;
 
-SwitchDisplay EncodeWedge(std::uint8_t type, bool usb_kb, SwitchOptions& o, SwitchTexts& t) {
-  Rewrite(t.swa, [&](Register& r) {
+SwitchDisplay EncodeWedge(MicrType type, bool usb_kb, SwitchOptions& o, SwitchTexts& t) {
+  Rewrite(t.SWA, [&](Register& r) {
     r.SetBit(5, o.keypad == Keypad::Telephone);
     // Bits 4-3 read 00 as "send data after error"; any other pair as off, so an existing one is kept.
     if (o.send_data_after_error) {
@@ -251,7 +248,7 @@ SwitchDisplay EncodeWedge(std::uint8_t type, bool usb_kb, SwitchOptions& o, Swit
     if (o.keyboard == WedgeKeyboard::Ncr) r.SetField(2, 0, kKeyboardNcr);
   });
 
-  Rewrite(t.swb, [&](Register& r) {
+  Rewrite(t.SWB, [&](Register& r) {
     // Without a selection (a pattern without an entry was decoded) the pattern's bits are kept.
     if (const auto key = Selected(o.enter_key, kEnterKeys.size())) {
       const std::uint8_t pattern = kEnterKeys[*key].pattern;
@@ -267,20 +264,20 @@ SwitchDisplay EncodeWedge(std::uint8_t type, bool usb_kb, SwitchOptions& o, Swit
     r.SetBit(4, o.framing.leading_stx);
   });
 
-  Rewrite(t.swc, [&](Register& r) {
+  Rewrite(t.SWC, [&](Register& r) {
     r.SetBit(0, o.cmc7);
-    if (type == 4) r.SetBit(5, !o.card_data_message_single);
+    if (!IsSubset(type)) r.SetBit(5, !o.card_data_message_single);
     r.SetBit(4, o.data_header);
   });
-  if (type == 4) Rewrite(t.hw, [&](Register& r) { PackHardware(r, o); });
+  if (!IsSubset(type)) Rewrite(t.HW, [&](Register& r) { PackHardware(r, o); });
 
   SwitchDisplay display = FramingDisplay(o, true);
   display.keypad_available = o.keyboard == WedgeKeyboard::Ncr;
   return display;
 }
 
-SwitchDisplay DecodeWedge(std::uint8_t type, bool usb_kb, const SwitchTexts& t, SwitchOptions& o) {
-  Read(t.swa, [&](const Register& r) {
+SwitchDisplay DecodeWedge(MicrType type, bool usb_kb, const SwitchTexts& t, SwitchOptions& o) {
+  Read(t.SWA, [&](const Register& r) {
     o.keypad = r.Bit(5) ? Keypad::Telephone : Keypad::Calculator;
     o.send_data_after_error = r.Field(4, 3) == 0b00;
     const int keyboard = r.Field(2, 0);
@@ -289,7 +286,7 @@ SwitchDisplay DecodeWedge(std::uint8_t type, bool usb_kb, const SwitchTexts& t, 
                                             : WedgeKeyboard::None;
   });
 
-  Read(t.swb, [&](const Register& r) {
+  Read(t.SWB, [&](const Register& r) {
     const int pattern = (!usb_kb && r.Bit(7) ? 0b100 : 0) | (r.Bit(5) ? 0b010 : 0) | (r.Bit(1) ? 0b001 : 0);
     o.enter_key = std::nullopt;
     for (std::size_t i = 0; i < kEnterKeys.size(); ++i)
@@ -301,14 +298,14 @@ SwitchDisplay DecodeWedge(std::uint8_t type, bool usb_kb, const SwitchTexts& t, 
     o.framing.leading_stx = r.Bit(4);
   });
 
-  Read(t.swc, [&](const Register& r) {
+  Read(t.SWC, [&](const Register& r) {
     o.cmc7 = r.Bit(0);
-    if (type == 4) {
+    if (!IsSubset(type)) {
       o.card_data_message_single = !r.Bit(5);
       o.data_header = r.Bit(4);
     }
   });
-  if (type == 4) Read(t.hw, [&](const Register& r) { UnpackHardware(r, o); });
+  if (!IsSubset(type)) Read(t.HW, [&](const Register& r) { UnpackHardware(r, o); });
 
   SwitchDisplay display = FramingDisplay(o, true);
   display.keypad_available = o.keyboard == WedgeKeyboard::Ncr;
@@ -318,29 +315,51 @@ SwitchDisplay DecodeWedge(std::uint8_t type, bool usb_kb, const SwitchTexts& t, 
 
 }  // namespace
 
-bool UsbKbRuleApplies(std::uint8_t application_micr_type) {
-  return application_micr_type == kUsbKbWedge;
+SwitchTexts SwitchTextsOf(const ReaderConfiguration& c) {
+  return {c.SWA, c.SWB, c.SWC, c.HW, c.SWF};
 }
 
-std::string_view TrailingLfLabel(std::uint8_t application_micr_type) {
+void StoreSwitchTexts(const SwitchTexts& t, ReaderConfiguration& c) {
+  c.SWA = t.SWA;
+  c.SWB = t.SWB;
+  c.SWC = t.SWC;
+  c.HW = t.HW;
+  c.SWF = t.SWF;
+}
+
+ImageSwitchTexts ImageSwitchTextsOf(const ReaderConfiguration& c) {
+  return {c.SWD, c.SWE, c.SWI};
+}
+
+void StoreImageSwitchTexts(const ImageSwitchTexts& t, ReaderConfiguration& c) {
+  c.SWD = t.SWD;
+  c.SWE = t.SWE;
+  c.SWI = t.SWI;
+}
+
+bool UsbKbRuleApplies(MicrType application_micr_type) {
+  return application_micr_type == MicrType::UsbKbWedge;
+}
+
+std::string_view TrailingLfLabel(MicrType application_micr_type) {
   return UsbKbRuleApplies(application_micr_type) ? kRfuLabel : kTrailingLfLabel;
 }
 
-SwitchDisplay EncodeSwitches(std::uint8_t micr_type, std::uint8_t application_micr_type, SwitchOptions& options,
+SwitchDisplay EncodeSwitches(MicrType micr_type, MicrType application_micr_type, SwitchOptions& options,
                              SwitchTexts& texts) {
   const bool usb_kb = UsbKbRuleApplies(application_micr_type);
-  const SwitchDisplay display = IsSerialLayout(micr_type)  ? EncodeSerial(micr_type, usb_kb, options, texts)
-                                : IsWedgeLayout(micr_type) ? EncodeWedge(micr_type, usb_kb, options, texts)
-                                                           : FramingDisplay(options, usb_kb);
+  const SwitchDisplay display = IsSerialLayout(micr_type) ? EncodeSerial(micr_type, usb_kb, options, texts)
+                                : IsWedge(micr_type)      ? EncodeWedge(micr_type, usb_kb, options, texts)
+                                                          : FramingDisplay(options, usb_kb);
   options.framing_touched = false;
   return display;
 }
 
-SwitchDisplay DecodeSwitches(std::uint8_t micr_type, std::uint8_t application_micr_type, const SwitchTexts& texts,
+SwitchDisplay DecodeSwitches(MicrType micr_type, MicrType application_micr_type, const SwitchTexts& texts,
                              SwitchOptions& options) {
   const bool usb_kb = UsbKbRuleApplies(application_micr_type);
   if (IsSerialLayout(micr_type)) return DecodeSerial(micr_type, usb_kb, texts, options);
-  if (IsWedgeLayout(micr_type)) return DecodeWedge(micr_type, usb_kb, texts, options);
+  if (IsWedge(micr_type)) return DecodeWedge(micr_type, usb_kb, texts, options);
   return FramingDisplay(options, usb_kb);
 }
 
@@ -354,9 +373,9 @@ void EncodeSwf(const SwitchOptions& options, std::string& swf) {
 }
 
 void EncodeImageSwitches(const SwitchOptions& o, const SettingPresence& presence, ImageSwitchTexts& t) {
-  Rewrite(t.swd, [&](Register& r) { PackPort(r, o.aux_port); });
+  Rewrite(t.SWD, [&](Register& r) { PackPort(r, o.aux_port); });
 
-  Rewrite(t.swe, [&](Register& r) {
+  Rewrite(t.SWE, [&](Register& r) {
     r.SetBit(7, o.interface == ImageInterface::Network);
     r.SetBit(6, o.port == ImagePort::Aux);
     if (const auto output = Selected(o.output_port, kOutputPortList.size())) r.SetField(5, 4, *output);
@@ -364,7 +383,7 @@ void EncodeImageSwitches(const SwitchOptions& o, const SettingPresence& presence
   });
 
   if (!presence.Has(SettingPresence::kSwi)) return;
-  Rewrite(t.swi, [&](Register& r) {
+  Rewrite(t.SWI, [&](Register& r) {
     if (const auto image = Selected(o.image_type, kImageTypeList.size())) {
       // Black/white is 000; the grey levels are 1 followed by their index less one.
       r.SetBit(7, *image != 0);
@@ -379,9 +398,9 @@ void EncodeImageSwitches(const SwitchOptions& o, const SettingPresence& presence
 }
 
 void DecodeImageSwitches(const ImageSwitchTexts& t, const SettingPresence& presence, SwitchOptions& o) {
-  Read(t.swd, [&](const Register& r) { UnpackPort(r, o.aux_port); });
+  Read(t.SWD, [&](const Register& r) { UnpackPort(r, o.aux_port); });
 
-  Read(t.swe, [&](const Register& r) {
+  Read(t.SWE, [&](const Register& r) {
     o.interface = r.Bit(7) ? ImageInterface::Network : ImageInterface::Rs232;
     o.port = r.Bit(6) ? ImagePort::Aux : ImagePort::Host;
     o.output_port = r.Field(5, 4);
@@ -390,7 +409,7 @@ void DecodeImageSwitches(const ImageSwitchTexts& t, const SettingPresence& prese
   });
 
   if (!presence.Has(SettingPresence::kSwi)) return;
-  Read(t.swi, [&](const Register& r) {
+  Read(t.SWI, [&](const Register& r) {
     o.image_type = (r.Bit(6) ? 2 : 0) + (r.Bit(7) ? 1 : 0) + (r.Bit(5) ? 1 : 0);
     o.auto_send_image = r.Bit(4);
     o.auto_save_image = r.Bit(3);

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "ovitra/config/micr_type.h"
+#include "ovitra/config/reader_configuration.h"
 #include "ovitra/config/setting_presence.h"
 #include "ovitra/config/switch_options.h"
 
@@ -12,23 +14,29 @@ namespace ovitra {
 // The switch texts the Configure dialog packs and unpacks. A text is empty (the reader
 // lacks the register) or eight '0'/'1' characters, bit 7 first.
 struct SwitchTexts {
-  std::string swa;
-  std::string swb;
-  std::string swc;
-  std::string hw;
-  std::string swf;
+  std::string SWA;
+  std::string SWB;
+  std::string SWC;
+  std::string HW;
+  std::string SWF;
 
   bool operator==(const SwitchTexts&) const = default;
 };
 
 // The switch texts of the More Options dialog (image type only).
 struct ImageSwitchTexts {
-  std::string swd;
-  std::string swe;
-  std::string swi;
+  std::string SWD;
+  std::string SWE;
+  std::string SWI;
 
   bool operator==(const ImageSwitchTexts&) const = default;
 };
+
+// The switch texts of a configuration, and putting them back.
+SwitchTexts SwitchTextsOf(const ReaderConfiguration& configuration);
+void StoreSwitchTexts(const SwitchTexts& texts, ReaderConfiguration& configuration);
+ImageSwitchTexts ImageSwitchTextsOf(const ReaderConfiguration& configuration);
+void StoreImageSwitchTexts(const ImageSwitchTexts& texts, ReaderConfiguration& configuration);
 
 inline constexpr std::string_view kTrailingLfLabel = "Trailing <LF>";
 inline constexpr std::string_view kRfuLabel = "RFU";
@@ -45,19 +53,19 @@ struct SwitchDisplay {
 
 // The USB KB rule holds while the application's MICR type (not the configuration's) is the
 // USB keyboard wedge: SWB bit 7 is then always written and read as 0.
-bool UsbKbRuleApplies(std::uint8_t application_micr_type);
+bool UsbKbRuleApplies(MicrType application_micr_type);
 // "RFU" under the USB KB rule, else "Trailing <LF>".
-std::string_view TrailingLfLabel(std::uint8_t application_micr_type);
+std::string_view TrailingLfLabel(MicrType application_micr_type);
 
 // Packs the options into SWA, SWB, SWC, HW and SWF by the configuration's MICR type. Bits the
 // type does not own, and empty or malformed texts, are left as they are. Clears framing
 // touched; with a fixed comm mode the framing options become that mode's framing.
-SwitchDisplay EncodeSwitches(std::uint8_t micr_type, std::uint8_t application_micr_type, SwitchOptions& options,
+SwitchDisplay EncodeSwitches(MicrType micr_type, MicrType application_micr_type, SwitchOptions& options,
                              SwitchTexts& texts);
 
 // Sets the options that the MICR type owns from SWA, SWB, SWC, HW and SWF; every other option,
 // and those of an empty or malformed text, keep their values.
-SwitchDisplay DecodeSwitches(std::uint8_t micr_type, std::uint8_t application_micr_type, const SwitchTexts& texts,
+SwitchDisplay DecodeSwitches(MicrType micr_type, MicrType application_micr_type, const SwitchTexts& texts,
                              SwitchOptions& options);
 
 // Packs only the SWF options (type 6), for a change of one of them.

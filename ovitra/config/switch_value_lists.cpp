@@ -2,13 +2,13 @@
 
 namespace ovitra {
 
-ValueList BaudListFor(std::uint8_t micr_type) {
-  if (micr_type == 6) return kImageBaudList;
+ValueList BaudListFor(MicrType micr_type) {
+  if (micr_type == MicrType::PictavoRs232) return kImageBaudList;
   return kBaudList;
 }
 
-ValueList DataFormatListFor(std::uint8_t micr_type) {
-  if (micr_type == 3 || micr_type == 6) return kImageDataFormatList;
+ValueList DataFormatListFor(MicrType micr_type) {
+  if (micr_type == MicrType::KestivRs232 || micr_type == MicrType::PictavoRs232) return kImageDataFormatList;
   return kDataFormatList;
 }
 

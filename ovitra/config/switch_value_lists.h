@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "ovitra/config/micr_type.h"
 #include "ovitra/config/switch_options.h"
 
 namespace ovitra {
@@ -29,8 +30,8 @@ inline constexpr std::array<std::string_view, 8> kImageDataFormatList = {
     "8, 1, None", "8, 2, None", "8, 1, Even", "8, 1, Odd", "7, 1, Even", "7, 2, Even", "7, 1, Odd", "7, 2, Odd"};
 
 // The host port lists that a MICR type shows.
-ValueList BaudListFor(std::uint8_t micr_type);
-ValueList DataFormatListFor(std::uint8_t micr_type);
+ValueList BaudListFor(MicrType micr_type);
+ValueList DataFormatListFor(MicrType micr_type);
 
 struct CommMode {
   std::string_view text;

@@ -14,8 +14,13 @@
 namespace ovitra {
 namespace {
 
-constexpr std::uint8_t kNotUsbKb = 1;  // an application MICR type without the USB KB rule
-constexpr std::uint8_t kUsbKb = 7;
+// The type by its number in the type list.
+constexpr MicrType Type(int number) {
+  return static_cast<MicrType>(number);
+}
+
+constexpr MicrType kNotUsbKb = MicrType::Rs232Fullset;  // an application MICR type without the USB KB rule
+constexpr MicrType kUsbKb = MicrType::UsbKbWedge;
 
 std::string Bits(unsigned value) {
   return std::bitset<8>(value).to_string();
@@ -45,14 +50,14 @@ TEST_P(SerialCommMode, EncodesItsPatternAndDecodesBackWithFixedFraming) {
   options.comm_mode = c.index;
   options.framing = {true, true, true, true, true};  // a fixed mode ignores what the user had set
   SwitchTexts texts = SerialDefaults();
-  texts.swb = "10011111";
-  const SwitchDisplay encoded = EncodeSwitches(1, kNotUsbKb, options, texts);
-  EXPECT_EQ(texts.swb, c.swb);
+  texts.SWB = "10011111";
+  const SwitchDisplay encoded = EncodeSwitches(MicrType::Rs232Fullset, kNotUsbKb, options, texts);
+  EXPECT_EQ(texts.SWB, c.swb);
   EXPECT_FALSE(encoded.framing_changeable);
   EXPECT_EQ(encoded.framing, c.shown);
 
   SwitchOptions decoded;
-  const SwitchDisplay display = DecodeSwitches(1, kNotUsbKb, texts, decoded);
+  const SwitchDisplay display = DecodeSwitches(MicrType::Rs232Fullset, kNotUsbKb, texts, decoded);
   EXPECT_EQ(decoded.comm_mode, c.index);
   EXPECT_EQ(decoded.framing, c.shown);
   EXPECT_EQ(display.framing, c.shown);
@@ -77,12 +82,12 @@ TEST(SerialFraming, NoneWithoutTouchLeavesBitsSevenAndFourToZeroEvenOutsideTheTa
     options.framing = {.leading_stx = true};
     options.send_status = true;
     SwitchTexts texts = SerialDefaults();
-    texts.swb = swb;
-    const SwitchDisplay display = EncodeSwitches(3, kNotUsbKb, options, texts);
+    texts.SWB = swb;
+    const SwitchDisplay display = EncodeSwitches(MicrType::KestivRs232, kNotUsbKb, options, texts);
     std::string expected = swb;
     expected[1] = '1';  // send status
     expected[2] = '0';  // send data after error
-    EXPECT_EQ(texts.swb, expected) << swb;
+    EXPECT_EQ(texts.SWB, expected) << swb;
     EXPECT_TRUE(display.framing_changeable);
   }
 }
@@ -93,15 +98,15 @@ TEST(SerialFraming, NoneWhenTouchedWritesTheFiveFlagsClearsBitSevenAndTheTouch) 
   options.framing = {.leading_stx = true, .etx = true, .cr = true};
   options.framing_touched = true;
   SwitchTexts texts = SerialDefaults();
-  texts.swb = "11101001";
-  EncodeSwitches(1, kNotUsbKb, options, texts);
-  EXPECT_EQ(texts.swb, "00010110");
+  texts.SWB = "11101001";
+  EncodeSwitches(MicrType::Rs232Fullset, kNotUsbKb, options, texts);
+  EXPECT_EQ(texts.SWB, "00010110");
   EXPECT_FALSE(options.framing_touched);
 
   // The touch is gone: the next encoding of "None" keeps what is there.
-  texts.swb = "10000011";
-  EncodeSwitches(1, kNotUsbKb, options, texts);
-  EXPECT_EQ(texts.swb, "10000011");
+  texts.SWB = "10000011";
+  EncodeSwitches(MicrType::Rs232Fullset, kNotUsbKb, options, texts);
+  EXPECT_EQ(texts.SWB, "10000011");
 }
 
 TEST(SerialFraming, DecodingAPatternOutsideTheTable) {
@@ -116,8 +121,8 @@ TEST(SerialFraming, DecodingAPatternOutsideTheTable) {
     options.framing = {true, true, true, true, true};
     options.comm_mode = 5;
     SwitchTexts texts = SerialDefaults();
-    texts.swb = c.swb;
-    const SwitchDisplay display = DecodeSwitches(6, kNotUsbKb, texts, options);
+    texts.SWB = c.swb;
+    const SwitchDisplay display = DecodeSwitches(MicrType::PictavoRs232, kNotUsbKb, texts, options);
     EXPECT_EQ(options.comm_mode, 0) << c.swb;
     EXPECT_EQ(options.framing, c.framing) << c.swb;
     EXPECT_EQ(display.framing, c.framing) << c.swb;
@@ -128,64 +133,64 @@ TEST(SerialFraming, DecodingAPatternOutsideTheTable) {
 TEST(SerialFraming, AFixedModeSelectedAfterNoneShowsItsFramingAndUnlocksWhenNoneIsChosenAgain) {
   SwitchOptions options;
   SwitchTexts texts = SerialDefaults();
-  DecodeSwitches(1, kNotUsbKb, texts, options);
+  DecodeSwitches(MicrType::Rs232Fullset, kNotUsbKb, texts, options);
   ASSERT_EQ(options.comm_mode, 0);
 
   options.comm_mode = 7;
   options.framing_touched = true;
-  SwitchDisplay display = EncodeSwitches(1, kNotUsbKb, options, texts);
-  EXPECT_EQ(texts.swb, "00110100");
+  SwitchDisplay display = EncodeSwitches(MicrType::Rs232Fullset, kNotUsbKb, options, texts);
+  EXPECT_EQ(texts.SWB, "00110100");
   EXPECT_EQ(display.framing, (FramingFlags{.leading_stx = true, .etx = true}));
   EXPECT_FALSE(display.framing_changeable);
 
   options.comm_mode = 0;
   options.framing_touched = true;
-  display = EncodeSwitches(1, kNotUsbKb, options, texts);
-  EXPECT_EQ(texts.swb, "00110100");
+  display = EncodeSwitches(MicrType::Rs232Fullset, kNotUsbKb, options, texts);
+  EXPECT_EQ(texts.SWB, "00110100");
   EXPECT_TRUE(display.framing_changeable);
 }
 
 // ---- The USB KB rule ----
 
 TEST(UsbKbRule, FollowsTheApplicationTypeNotTheConfigurationType) {
-  EXPECT_TRUE(UsbKbRuleApplies(7));
-  for (std::uint8_t type = 0; type < 7; ++type) EXPECT_FALSE(UsbKbRuleApplies(type));
-  EXPECT_EQ(TrailingLfLabel(7), "RFU");
-  EXPECT_EQ(TrailingLfLabel(1), "Trailing <LF>");
+  EXPECT_TRUE(UsbKbRuleApplies(Type(7)));
+  for (int type = 0; type < 7; ++type) EXPECT_FALSE(UsbKbRuleApplies(Type(type)));
+  EXPECT_EQ(TrailingLfLabel(Type(7)), "RFU");
+  EXPECT_EQ(TrailingLfLabel(Type(1)), "Trailing <LF>");
 
   SwitchOptions options;
   SwitchTexts texts = SerialDefaults();
-  texts.swb = "10000000";
+  texts.SWB = "10000000";
   // A saved type 7 configuration while the application's type is another: bit 7 counts.
-  SwitchDisplay display = DecodeSwitches(7, kNotUsbKb, texts, options);
+  SwitchDisplay display = DecodeSwitches(MicrType::UsbKbWedge, kNotUsbKb, texts, options);
   EXPECT_EQ(options.comm_mode, 2);
   EXPECT_EQ(display.trailing_lf_label, "Trailing <LF>");
   // A type 1 configuration while a USB KB reader is linked: the rule holds.
-  display = DecodeSwitches(1, kUsbKb, texts, options);
+  display = DecodeSwitches(MicrType::Rs232Fullset, kUsbKb, texts, options);
   EXPECT_EQ(options.comm_mode, 1);
   EXPECT_EQ(display.trailing_lf_label, "RFU");
 }
 
 TEST(UsbKbRule, SerialLayoutWritesAndReadsBitSevenAsZeroAndKeepsFramingChangeable) {
-  for (std::uint8_t type : {1, 3, 6, 7}) {
-    SCOPED_TRACE(static_cast<int>(type));
+  for (MicrType type : {Type(1), Type(3), Type(6), Type(7)}) {
+    SCOPED_TRACE(MicrTypeListText(type));
     SwitchOptions options;
     options.comm_mode = 2;  // "1 - Data <CR>" would set bit 7
     options.framing = {.leading_esc = true, .trailing_lf = true};
     SwitchTexts texts = SerialDefaults();
-    texts.swb = "10000011";
+    texts.SWB = "10000011";
     SwitchDisplay display = EncodeSwitches(type, kUsbKb, options, texts);
-    EXPECT_EQ(texts.swb, "00000011");  // untouched framing stays
+    EXPECT_EQ(texts.SWB, "00000011");  // untouched framing stays
     EXPECT_TRUE(display.framing_changeable);
     EXPECT_EQ(display.trailing_lf_label, "RFU");
 
     options.framing_touched = true;
     display = EncodeSwitches(type, kUsbKb, options, texts);
-    EXPECT_EQ(texts.swb, "00001001");
+    EXPECT_EQ(texts.SWB, "00001001");
     EXPECT_EQ(display.framing, options.framing);
 
     SwitchOptions decoded;
-    texts.swb = "10010110";
+    texts.SWB = "10010110";
     display = DecodeSwitches(type, kUsbKb, texts, decoded);
     EXPECT_EQ(decoded.comm_mode, 1);
     EXPECT_EQ(decoded.framing, (FramingFlags{.leading_stx = true, .etx = true, .cr = true}));
@@ -199,17 +204,17 @@ TEST(UsbKbRule, WedgeLayoutWritesAndReadsBitSevenAsZero) {
   options.keyboard = WedgeKeyboard::At;
   options.enter_key = 4;  // "Yes - Custom Double", pattern 111
   SwitchTexts texts = {"00000110", "10000000", "00000000", "00000000", ""};
-  EncodeSwitches(4, kUsbKb, options, texts);
-  EXPECT_EQ(texts.swb, "00100010");
-  EncodeSwitches(4, kNotUsbKb, options, texts);
-  EXPECT_EQ(texts.swb, "10100010");
+  EncodeSwitches(MicrType::WedgeFullset, kUsbKb, options, texts);
+  EXPECT_EQ(texts.SWB, "00100010");
+  EncodeSwitches(MicrType::WedgeFullset, kNotUsbKb, options, texts);
+  EXPECT_EQ(texts.SWB, "10100010");
 
   // Pattern 101 reads as 001 under the rule.
-  texts.swb = "10000010";
-  SwitchDisplay display = DecodeSwitches(5, kUsbKb, texts, options);
+  texts.SWB = "10000010";
+  SwitchDisplay display = DecodeSwitches(MicrType::WedgeSubset, kUsbKb, texts, options);
   EXPECT_EQ(options.enter_key, 1);
   EXPECT_EQ(display.trailing_lf_label, "RFU");
-  display = DecodeSwitches(5, kNotUsbKb, texts, options);
+  display = DecodeSwitches(MicrType::WedgeSubset, kNotUsbKb, texts, options);
   EXPECT_EQ(options.enter_key, 2);
   EXPECT_EQ(display.trailing_lf_label, "Trailing <LF>");
 }
@@ -228,10 +233,10 @@ TEST(WedgeSendDataAfterError, PairsOfBitsFourAndThree) {
     SwitchOptions options;
     options.send_data_after_error = c.on;
     SwitchTexts texts = {std::string("110") + c.before + "101", "00000010", "00000000", "00000000", ""};
-    EncodeSwitches(4, kNotUsbKb, options, texts);
-    EXPECT_EQ(texts.swa, std::string("110") + c.after + "101") << c.before << (c.on ? " on" : " off");
+    EncodeSwitches(MicrType::WedgeFullset, kNotUsbKb, options, texts);
+    EXPECT_EQ(texts.SWA, std::string("110") + c.after + "101") << c.before << (c.on ? " on" : " off");
     SwitchOptions decoded;
-    DecodeSwitches(4, kNotUsbKb, texts, decoded);
+    DecodeSwitches(MicrType::WedgeFullset, kNotUsbKb, texts, decoded);
     EXPECT_EQ(decoded.send_data_after_error, c.on);
   }
 }
@@ -247,14 +252,14 @@ TEST(WedgeKeyboard, BitsTwoToZeroSelectTheRadioAndKeypadAvailability) {
                         Case{"011", WedgeKeyboard::None, false}}) {
     SwitchOptions options;
     SwitchTexts texts = {std::string("00100") + c.bits, "00000010", "00000000", "", ""};
-    const SwitchDisplay display = DecodeSwitches(5, kNotUsbKb, texts, options);
+    const SwitchDisplay display = DecodeSwitches(MicrType::WedgeSubset, kNotUsbKb, texts, options);
     EXPECT_EQ(options.keyboard, c.keyboard) << c.bits;
     EXPECT_EQ(options.keypad, Keypad::Telephone) << c.bits;
     EXPECT_EQ(display.keypad_available, c.keypad_available) << c.bits;
 
     // Encoding what was decoded gives the same bits back; "neither" leaves them.
-    const SwitchDisplay encoded = EncodeSwitches(5, kNotUsbKb, options, texts);
-    EXPECT_EQ(texts.swa.substr(5), c.bits);
+    const SwitchDisplay encoded = EncodeSwitches(MicrType::WedgeSubset, kNotUsbKb, options, texts);
+    EXPECT_EQ(texts.SWA.substr(5), c.bits);
     EXPECT_EQ(encoded.keypad_available, c.keypad_available) << c.bits;
   }
 
@@ -262,11 +267,11 @@ TEST(WedgeKeyboard, BitsTwoToZeroSelectTheRadioAndKeypadAvailability) {
   options.keypad = Keypad::Calculator;
   SwitchTexts texts = {"11111111", "00000010", "00000000", "", ""};
   options.keyboard = WedgeKeyboard::Ncr;
-  EncodeSwitches(5, kNotUsbKb, options, texts);
-  EXPECT_EQ(texts.swa, "11011010");  // bits 7-6 kept, keypad Calculator, send data after error off as it was
+  EncodeSwitches(MicrType::WedgeSubset, kNotUsbKb, options, texts);
+  EXPECT_EQ(texts.SWA, "11011010");  // bits 7-6 kept, keypad Calculator, send data after error off as it was
   options.keyboard = WedgeKeyboard::At;
-  EncodeSwitches(5, kNotUsbKb, options, texts);
-  EXPECT_EQ(texts.swa, "11011110");
+  EncodeSwitches(MicrType::WedgeSubset, kNotUsbKb, options, texts);
+  EXPECT_EQ(texts.SWA, "11011110");
 }
 
 TEST(WedgeEnterKey, EveryPatternOfBitsSevenFiveAndOne) {
@@ -280,20 +285,20 @@ TEST(WedgeEnterKey, EveryPatternOfBitsSevenFiveAndOne) {
     SwitchOptions options;
     options.enter_key = 3;
     SwitchTexts texts = {"00000110", c.swb, "00000000", "00000000", ""};
-    DecodeSwitches(4, kNotUsbKb, texts, options);
+    DecodeSwitches(MicrType::WedgeFullset, kNotUsbKb, texts, options);
     EXPECT_EQ(options.enter_key, c.enter_key) << c.swb;
 
     // Packing again writes the same pattern, and a pattern without an entry is kept.
-    texts.swb = "01011101";
-    texts.swb[0] = c.swb[0];
-    texts.swb[2] = c.swb[2];
-    texts.swb[6] = c.swb[6];
-    const std::string before = texts.swb;
+    texts.SWB = "01011101";
+    texts.SWB[0] = c.swb[0];
+    texts.SWB[2] = c.swb[2];
+    texts.SWB[6] = c.swb[6];
+    const std::string before = texts.SWB;
     options.send_status = true;
     options.trailing_esc = true;
     options.framing = {.leading_stx = true, .leading_esc = true, .etx = true};
-    EncodeSwitches(4, kNotUsbKb, options, texts);
-    EXPECT_EQ(texts.swb, before) << c.swb;
+    EncodeSwitches(MicrType::WedgeFullset, kNotUsbKb, options, texts);
+    EXPECT_EQ(texts.SWB, before) << c.swb;
   }
 }
 
@@ -306,21 +311,21 @@ TEST(WedgeLayout, SwcAndHwByType) {
   options.emf_detect = true;
   options.y_option = true;
   SwitchTexts type4 = {"00000110", "00000010", "11011110", "11000001", ""};
-  EncodeSwitches(4, kNotUsbKb, options, type4);
-  EXPECT_EQ(type4.swc, "11011111");  // card data single inverted into bit 5
-  EXPECT_EQ(type4.hw, "11001001");   // bit 0 is kept: no Y option on type 4
+  EncodeSwitches(MicrType::WedgeFullset, kNotUsbKb, options, type4);
+  EXPECT_EQ(type4.SWC, "11011111");  // card data single inverted into bit 5
+  EXPECT_EQ(type4.HW, "11001001");   // bit 0 is kept: no Y option on type 4
 
   SwitchTexts type5 = {"00000110", "00000010", "11101110", "11000001", ""};
-  EncodeSwitches(5, kNotUsbKb, options, type5);
-  EXPECT_EQ(type5.swc, "11111111");  // bit 5 kept; data header written although type 5 never decodes it
-  EXPECT_EQ(type5.hw, "11000001");   // no HW on a subset type
+  EncodeSwitches(MicrType::WedgeSubset, kNotUsbKb, options, type5);
+  EXPECT_EQ(type5.SWC, "11111111");  // bit 5 kept; data header written although type 5 never decodes it
+  EXPECT_EQ(type5.HW, "11000001");   // no HW on a subset type
 
   SwitchOptions decoded;
   decoded.data_header = true;
-  type5.swc = "00000000";
-  DecodeSwitches(5, kNotUsbKb, type5, decoded);
+  type5.SWC = "00000000";
+  DecodeSwitches(MicrType::WedgeSubset, kNotUsbKb, type5, decoded);
   EXPECT_TRUE(decoded.data_header);
-  DecodeSwitches(4, kNotUsbKb, type4, decoded);
+  DecodeSwitches(MicrType::WedgeFullset, kNotUsbKb, type4, decoded);
   EXPECT_TRUE(decoded.card_data_message_single);
   EXPECT_TRUE(decoded.emf_detect);
 }
@@ -336,33 +341,33 @@ TEST(SerialSwc, InvalidCommandResponseCodes) {
     SwitchOptions options;
     options.invalid_command_response = 1;
     SwitchTexts texts = SerialDefaults();
-    texts.swc = std::string("00000") + c.bits + "0";
-    DecodeSwitches(2, kNotUsbKb, texts, options);
+    texts.SWC = std::string("00000") + c.bits + "0";
+    DecodeSwitches(MicrType::Rs232Subset, kNotUsbKb, texts, options);
     EXPECT_EQ(options.invalid_command_response, c.response) << c.bits;
-    texts.swc = "00000000";
-    EncodeSwitches(2, kNotUsbKb, options, texts);
-    EXPECT_EQ(texts.swc, std::string("00000") + c.bits + "0") << c.bits;
+    texts.SWC = "00000000";
+    EncodeSwitches(MicrType::Rs232Subset, kNotUsbKb, options, texts);
+    EXPECT_EQ(texts.SWC, std::string("00000") + c.bits + "0") << c.bits;
   }
 }
 
 TEST(SerialHw, EmfDetectIsInvertedAndYOptionFollowsTheDispatch) {
   SwitchOptions options;
   SwitchTexts texts = SerialDefaults();
-  texts.hw = "00000001";
-  DecodeSwitches(1, kNotUsbKb, texts, options);
+  texts.HW = "00000001";
+  DecodeSwitches(MicrType::Rs232Fullset, kNotUsbKb, texts, options);
   EXPECT_TRUE(options.emf_detect);
   EXPECT_TRUE(options.y_option);
-  texts.hw = "00000010";
-  DecodeSwitches(3, kNotUsbKb, texts, options);
+  texts.HW = "00000010";
+  DecodeSwitches(MicrType::KestivRs232, kNotUsbKb, texts, options);
   EXPECT_FALSE(options.emf_detect);
   EXPECT_FALSE(options.y_option);
 
   // Type 7 writes HW bit 0 from the Y option but never reads it.
   options.y_option = true;
-  EncodeSwitches(7, kNotUsbKb, options, texts);
-  EXPECT_EQ(texts.hw, "00000011");
-  texts.hw = "00000000";
-  DecodeSwitches(7, kNotUsbKb, texts, options);
+  EncodeSwitches(MicrType::UsbKbWedge, kNotUsbKb, options, texts);
+  EXPECT_EQ(texts.HW, "00000011");
+  texts.HW = "00000000";
+  DecodeSwitches(MicrType::UsbKbWedge, kNotUsbKb, texts, options);
   EXPECT_TRUE(options.y_option);
   EXPECT_TRUE(options.emf_detect);
 }
@@ -373,25 +378,25 @@ TEST(SerialSwf, Type6OptionsAndAnAbsentSwf) {
   options.micr_scanning = 2;
   options.transfer_progress_messages = true;
   SwitchTexts texts = SerialDefaults();
-  texts.swf = "11100000";
-  EncodeSwitches(6, kNotUsbKb, options, texts);
-  EXPECT_EQ(texts.swf, "11111001");
+  texts.SWF = "11100000";
+  EncodeSwitches(MicrType::PictavoRs232, kNotUsbKb, options, texts);
+  EXPECT_EQ(texts.SWF, "11111001");
 
   SwitchOptions decoded;
-  DecodeSwitches(6, kNotUsbKb, texts, decoded);
+  DecodeSwitches(MicrType::PictavoRs232, kNotUsbKb, texts, decoded);
   EXPECT_TRUE(decoded.extended_status);
   EXPECT_FALSE(decoded.suppress_micr);
   EXPECT_EQ(decoded.micr_scanning, 2);
   EXPECT_TRUE(decoded.transfer_progress_messages);
 
   // The reader lacks SWF: the text stays empty and its options keep their values.
-  texts.swf.clear();
+  texts.SWF.clear();
   options.suppress_micr = true;
-  EncodeSwitches(6, kNotUsbKb, options, texts);
-  EncodeSwf(options, texts.swf);
-  EXPECT_EQ(texts.swf, "");
+  EncodeSwitches(MicrType::PictavoRs232, kNotUsbKb, options, texts);
+  EncodeSwf(options, texts.SWF);
+  EXPECT_EQ(texts.SWF, "");
   SwitchOptions kept = options;
-  DecodeSwitches(6, kNotUsbKb, texts, kept);
+  DecodeSwitches(MicrType::PictavoRs232, kNotUsbKb, texts, kept);
   EXPECT_EQ(kept.extended_status, options.extended_status);
   EXPECT_EQ(kept.suppress_micr, options.suppress_micr);
   EXPECT_EQ(kept.micr_scanning, options.micr_scanning);
@@ -407,16 +412,24 @@ TEST(SwitchTexts, EmptyOrMalformedTextsAreLeftAloneAndSetNothing) {
     options.track1 = true;
     const SwitchOptions before = options;
     SwitchTexts texts = {bad, bad, bad, bad, bad};
-    DecodeSwitches(6, kNotUsbKb, texts, options);
+    DecodeSwitches(MicrType::PictavoRs232, kNotUsbKb, texts, options);
     EXPECT_EQ(options, before) << '"' << bad << '"';
-    EncodeSwitches(6, kNotUsbKb, options, texts);
+    EncodeSwitches(MicrType::PictavoRs232, kNotUsbKb, options, texts);
     EXPECT_EQ(texts, (SwitchTexts{bad, bad, bad, bad, bad})) << '"' << bad << '"';
   }
 }
 
+ReaderConfiguration DefaultsOf(MicrType type) {
+  ReaderConfiguration configuration;
+  configuration.micr_type = type;
+  SettingPresence presence;
+  ApplyTypeDefaults(configuration, type, presence);
+  return configuration;
+}
+
 TEST(TypeDefaults, DecodeToTheirDocumentedOptions) {
   SwitchOptions options;
-  DecodeSwitches(1, kNotUsbKb, SerialDefaults(), options);
+  DecodeSwitches(Type(1), kNotUsbKb, SwitchTextsOf(DefaultsOf(Type(1))), options);
   EXPECT_FALSE(options.host_port.intercharacter_delay);
   EXPECT_TRUE(options.host_port.cts_dsr_use);
   EXPECT_EQ(kDataFormatList[*options.host_port.data_format], "8, 1, None");
@@ -426,28 +439,48 @@ TEST(TypeDefaults, DecodeToTheirDocumentedOptions) {
   EXPECT_EQ(kCommModes[*options.comm_mode].text, "None");
   EXPECT_EQ(options.framing, FramingFlags{.cr = true});
 
-  SwitchTexts type6 = {"00100000", "00100010", "00000000", "00000000", "00000000"};
-  DecodeSwitches(6, kNotUsbKb, type6, options);
-  EXPECT_FALSE(options.host_port.cts_dsr_use);
-  EXPECT_EQ(kImageDataFormatList[*options.host_port.data_format], "8, 1, None");
-  EXPECT_EQ(kImageBaudList[*options.host_port.baud], "57600");
+  for (MicrType type : {Type(6), Type(7)}) {
+    SwitchOptions serial;
+    DecodeSwitches(type, kNotUsbKb, SwitchTextsOf(DefaultsOf(type)), serial);
+    EXPECT_FALSE(serial.host_port.cts_dsr_use);
+    EXPECT_EQ(DataFormatListFor(type)[*serial.host_port.data_format], "8, 1, None");
+    EXPECT_EQ(BaudListFor(type)[*serial.host_port.baud], "57600");
+  }
 
-  SwitchTexts wedge = {"00000110", "00000010", "00000000", "00000000", ""};
-  DecodeSwitches(4, kNotUsbKb, wedge, options);
+  DecodeSwitches(Type(4), kNotUsbKb, SwitchTextsOf(DefaultsOf(Type(4))), options);
   EXPECT_EQ(kEnterKeys[*options.enter_key].text, "Yes - Default Single");
-  EXPECT_EQ(options.framing, FramingFlags{.cr = true});  // wedge has no <CR> option: left as it was
+  EXPECT_FALSE(options.framing.leading_stx || options.framing.leading_esc || options.framing.etx);
   EXPECT_FALSE(options.trailing_esc);
 }
 
+TEST(SwitchTexts, TravelBetweenAConfigurationAndTheEncoder) {
+  ReaderConfiguration configuration = DefaultsOf(Type(6));
+  SwitchOptions options;
+  options.send_status = true;
+  options.aux_port.baud = 2;
+  SwitchTexts texts = SwitchTextsOf(configuration);
+  ImageSwitchTexts image = ImageSwitchTextsOf(configuration);
+  EncodeSwitches(Type(6), kNotUsbKb, options, texts);
+  SettingPresence presence;
+  presence.SetAll(true);
+  EncodeImageSwitches(options, presence, image);
+  StoreSwitchTexts(texts, configuration);
+  StoreImageSwitchTexts(image, configuration);
+  EXPECT_EQ(configuration.SWB, "01000010");  // send status on, send data after error off
+  EXPECT_EQ(configuration.SWD, "00100010");
+  EXPECT_EQ(SwitchTextsOf(configuration), texts);
+  EXPECT_EQ(ImageSwitchTextsOf(configuration), image);
+}
+
 TEST(ValueLists, EachTypeShowsItsHostPortLists) {
-  for (std::uint8_t type : {1, 2, 7}) {
+  for (MicrType type : {Type(1), Type(2), Type(7)}) {
     EXPECT_EQ(DataFormatListFor(type)[2], "7, 1, Mark");
     EXPECT_EQ(BaudListFor(type)[1], "300");
   }
-  EXPECT_EQ(DataFormatListFor(3)[2], "8, 1, Even");
-  EXPECT_EQ(BaudListFor(3)[2], "600");
-  EXPECT_EQ(DataFormatListFor(6)[3], "8, 1, Odd");
-  EXPECT_EQ(BaudListFor(6)[2], "115200");
+  EXPECT_EQ(DataFormatListFor(Type(3))[2], "8, 1, Even");
+  EXPECT_EQ(BaudListFor(Type(3))[2], "600");
+  EXPECT_EQ(DataFormatListFor(Type(6))[3], "8, 1, Odd");
+  EXPECT_EQ(BaudListFor(Type(6))[2], "115200");
   EXPECT_EQ(CommModeTexts()[8], "7 - <STX> Data <ETX> <LRC>");
   EXPECT_EQ(EnterKeyTexts()[2], "Yes - Default Double");
 }
@@ -473,7 +506,7 @@ TEST(ImageSwitches, AuxiliaryPortInSwd) {
   chosen.aux_port.data_format = 7;  // "7, 2, Odd"
   chosen.aux_port.baud = 7;         // "19200"
   EncodeImageSwitches(chosen, AllPresent(), texts);
-  EXPECT_EQ(texts.swd, "01111111");
+  EXPECT_EQ(texts.SWD, "01111111");
 }
 
 TEST(ImageSwitches, TransferParametersInSwe) {
@@ -484,24 +517,24 @@ TEST(ImageSwitches, TransferParametersInSwe) {
   options.protocol = 4;
   ImageSwitchTexts texts = {"", "00001111", ""};
   EncodeImageSwitches(options, AllPresent(), texts);
-  EXPECT_EQ(texts.swe, "11101100");  // bit 3 kept
-  EXPECT_EQ(texts.swd, "");
+  EXPECT_EQ(texts.SWE, "11101100");  // bit 3 kept
+  EXPECT_EQ(texts.SWD, "");
 
   options.output_port.reset();
   options.protocol.reset();
   options.interface = ImageInterface::Rs232;
   EncodeImageSwitches(options, AllPresent(), texts);
-  EXPECT_EQ(texts.swe, "01101100");  // no selection keeps the list bits
+  EXPECT_EQ(texts.SWE, "01101100");  // no selection keeps the list bits
 
   SwitchOptions decoded;
   decoded.protocol = 3;
-  texts.swe = "10010111";  // protocol code 7 has no entry
+  texts.SWE = "10010111";  // protocol code 7 has no entry
   DecodeImageSwitches(texts, AllPresent(), decoded);
   EXPECT_EQ(decoded.interface, ImageInterface::Network);
   EXPECT_EQ(decoded.port, ImagePort::Host);
   EXPECT_EQ(decoded.output_port, 1);
   EXPECT_EQ(decoded.protocol, 3);
-  texts.swe = "01000010";
+  texts.SWE = "01000010";
   DecodeImageSwitches(texts, AllPresent(), decoded);
   EXPECT_EQ(decoded.interface, ImageInterface::Rs232);
   EXPECT_EQ(decoded.port, ImagePort::Aux);
@@ -519,7 +552,7 @@ TEST(ImageSwitches, SwiImageTypes) {
     options.dpi = ImageDpi::Dpi200;
     ImageSwitchTexts texts = {"", "", "11111111"};
     EncodeImageSwitches(options, AllPresent(), texts);
-    EXPECT_EQ(texts.swi, std::string(c.bits) + "00100") << kImageTypeList[c.image_type];
+    EXPECT_EQ(texts.SWI, std::string(c.bits) + "00100") << kImageTypeList[c.image_type];
     SwitchOptions decoded;
     DecodeImageSwitches(texts, AllPresent(), decoded);
     EXPECT_EQ(decoded.image_type, c.image_type) << c.bits;
@@ -536,7 +569,7 @@ TEST(ImageSwitches, SwiDpi) {
     options.dpi = c.dpi;
     ImageSwitchTexts texts = {"", "", "00000010"};
     EncodeImageSwitches(options, AllPresent(), texts);
-    EXPECT_EQ(texts.swi, std::string("000000") + c.bits);
+    EXPECT_EQ(texts.SWI, std::string("000000") + c.bits);
     SwitchOptions decoded;
     DecodeImageSwitches(texts, AllPresent(), decoded);
     EXPECT_EQ(decoded.dpi, c.dpi) << c.bits;
@@ -545,7 +578,7 @@ TEST(ImageSwitches, SwiDpi) {
   SwitchOptions none;
   ImageSwitchTexts texts = {"", "", "00000010"};
   EncodeImageSwitches(none, AllPresent(), texts);
-  EXPECT_EQ(texts.swi, "00000010");  // no radio keeps the bits
+  EXPECT_EQ(texts.SWI, "00000010");  // no radio keeps the bits
   none.dpi = ImageDpi::Dpi300;
   DecodeImageSwitches(texts, AllPresent(), none);
   EXPECT_EQ(none.dpi, ImageDpi::None);
@@ -565,10 +598,10 @@ TEST(ImageSwitches, SwiExamples) {
   options.dpi = ImageDpi::Dpi300;
   ImageSwitchTexts texts = {"", "", "00000000"};
   EncodeImageSwitches(options, AllPresent(), texts);
-  EXPECT_EQ(texts.swi, "11101011");
-  texts.swi = "00000100";
+  EXPECT_EQ(texts.SWI, "11101011");
+  texts.SWI = "00000100";
   EncodeImageSwitches(options, AllPresent(), texts);
-  EXPECT_EQ(texts.swi, "11101111");  // bit 2 kept
+  EXPECT_EQ(texts.SWI, "11101111");  // bit 2 kept
 }
 
 TEST(ImageSwitches, SwiIsLeftAloneWhileItsPresenceFlagIsClear) {
@@ -580,8 +613,8 @@ TEST(ImageSwitches, SwiIsLeftAloneWhileItsPresenceFlagIsClear) {
   options.dpi = ImageDpi::Dpi300;
   ImageSwitchTexts texts = {"00000000", "00000000", "00000000"};
   EncodeImageSwitches(options, presence, texts);
-  EXPECT_EQ(texts.swi, "00000000");
-  texts.swi = "00000010";
+  EXPECT_EQ(texts.SWI, "00000000");
+  texts.SWI = "00000010";
   DecodeImageSwitches(texts, presence, options);
   EXPECT_EQ(options.image_type, 4);
   EXPECT_TRUE(options.auto_send_image);
@@ -649,7 +682,7 @@ class Generator {
 // What a decoding of `type` sets, taken from `from` into `into`, with the values that the
 // encoding of `from` can carry (a "None" framing that matches a fixed mode reads as that mode,
 // the USB KB rule drops SWB bit 7).
-SwitchOptions TakeDecodedOptions(std::uint8_t type, bool usb_kb, const SwitchOptions& from, SwitchOptions into) {
+SwitchOptions TakeDecodedOptions(int type, bool usb_kb, const SwitchOptions& from, SwitchOptions into) {
   const bool serial = type == 1 || type == 2 || type == 3 || type == 6 || type == 7;
   const bool wedge = type == 4 || type == 5;
   if (serial) {
@@ -707,7 +740,7 @@ SwitchOptions TakeDecodedOptions(std::uint8_t type, bool usb_kb, const SwitchOpt
 }
 
 // The bits of each register that `type` writes; every other bit is kept.
-SwitchTexts OwnedBits(std::uint8_t type) {
+SwitchTexts OwnedBits(int type) {
   switch (type) {
     case 1:
     case 3:
@@ -735,20 +768,20 @@ void ExpectOnlyOwnedBitsChanged(const std::string& before, const std::string& af
 }
 
 struct RoundTripCase {
-  std::uint8_t type;
-  std::uint8_t application_type;
+  int type;
+  int application_type;
 };
 
 void PrintTo(const RoundTripCase& c, std::ostream* out) {
-  *out << "type " << int{c.type} << ", application type " << int{c.application_type};
+  *out << "type " << c.type << ", application type " << c.application_type;
 }
 
 class SwitchRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(SwitchRoundTrip, OptionsToTextsToOptionsKeepsBitsAndOptionsTheTypeDoesNotOwn) {
   const auto [type, application_type] = GetParam();
-  const bool usb_kb = application_type == kUsbKb;
-  Generator generate(1000u + type * 10u + application_type);
+  const bool usb_kb = Type(application_type) == kUsbKb;
+  Generator generate(static_cast<unsigned>(1000 + type * 10 + application_type));
   for (int run = 0; run < 400; ++run) {
     SCOPED_TRACE(run);
     const SwitchOptions original = generate.Options();
@@ -756,32 +789,32 @@ TEST_P(SwitchRoundTrip, OptionsToTextsToOptionsKeepsBitsAndOptionsTheTypeDoesNot
 
     SwitchOptions encoding = original;
     SwitchTexts texts = before;
-    EncodeSwitches(type, application_type, encoding, texts);
+    EncodeSwitches(Type(type), Type(application_type), encoding, texts);
     EXPECT_FALSE(encoding.framing_touched);
 
     const SwitchTexts owned = OwnedBits(type);
-    ExpectOnlyOwnedBitsChanged(before.swa, texts.swa, owned.swa, "SWA");
-    ExpectOnlyOwnedBitsChanged(before.swb, texts.swb, owned.swb, "SWB");
-    ExpectOnlyOwnedBitsChanged(before.swc, texts.swc, owned.swc, "SWC");
-    ExpectOnlyOwnedBitsChanged(before.hw, texts.hw, owned.hw, "HW");
-    ExpectOnlyOwnedBitsChanged(before.swf, texts.swf, owned.swf, "SWF");
+    ExpectOnlyOwnedBitsChanged(before.SWA, texts.SWA, owned.SWA, "SWA");
+    ExpectOnlyOwnedBitsChanged(before.SWB, texts.SWB, owned.SWB, "SWB");
+    ExpectOnlyOwnedBitsChanged(before.SWC, texts.SWC, owned.SWC, "SWC");
+    ExpectOnlyOwnedBitsChanged(before.HW, texts.HW, owned.HW, "HW");
+    ExpectOnlyOwnedBitsChanged(before.SWF, texts.SWF, owned.SWF, "SWF");
     if (usb_kb) {
-      EXPECT_EQ(texts.swb[0], '0');
+      EXPECT_EQ(texts.SWB[0], '0');
     }
 
     // Decoding into other options sets exactly what the type owns.
     const SwitchOptions other = generate.Options();
     SwitchOptions decoded = other;
-    DecodeSwitches(type, application_type, texts, decoded);
+    DecodeSwitches(Type(type), Type(application_type), texts, decoded);
     EXPECT_EQ(decoded, TakeDecodedOptions(type, usb_kb, original, other));
 
     // What was decoded, over the options that were encoded, packs into the same texts (the
     // options a type writes but never reads keep their value in between).
     SwitchOptions reencoding = original;
-    DecodeSwitches(type, application_type, texts, reencoding);
+    DecodeSwitches(Type(type), Type(application_type), texts, reencoding);
     reencoding.framing_touched = true;
     SwitchTexts again = texts;
-    EncodeSwitches(type, application_type, reencoding, again);
+    EncodeSwitches(Type(type), Type(application_type), reencoding, again);
     EXPECT_EQ(again, texts);
   }
 }
@@ -805,8 +838,8 @@ TEST(ImageSwitchRoundTrip, OptionsToTextsToOptionsKeepBitThreeOfSweAndBitTwoOfSw
     const ImageSwitchTexts before = {generate.Text(), generate.Text(), generate.Text()};
     ImageSwitchTexts texts = before;
     EncodeImageSwitches(original, AllPresent(), texts);
-    ExpectOnlyOwnedBitsChanged(before.swe, texts.swe, Bits(0xF7), "SWE");
-    ExpectOnlyOwnedBitsChanged(before.swi, texts.swi, Bits(0xFB), "SWI");
+    ExpectOnlyOwnedBitsChanged(before.SWE, texts.SWE, Bits(0xF7), "SWE");
+    ExpectOnlyOwnedBitsChanged(before.SWI, texts.SWI, Bits(0xFB), "SWI");
 
     const SwitchOptions other = generate.Options();
     SwitchOptions decoded = other;
