@@ -1,0 +1,102 @@
+#include "tools/micr-sim/pty_server.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ostream>
+#include <string>
+
+#include "platform/posix/termios_settings.h"
+#include "tools/micr-sim/simulated_serial_line.h"
+
+namespace micrsim {
+namespace {
+
+// Printable form of bytes for the log: controls as <n>.
+std::string Shown(const std::string& bytes) {
+  std::string shown;
+  for (const char c : bytes) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code >= 32 && code <= 126) {
+      shown += c;
+    } else {
+      shown += "<" + std::to_string(code) + ">";
+    }
+  }
+  return shown;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+      return false;
+    } else {
+      pollfd ready{fd, POLLOUT, 0};
+      if (poll(&ready, 1, 1000) <= 0) return false;  // nobody reads: the rest is lost, as on a real line
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int ServeOnPty(ReaderModel& model, const std::atomic<bool>& stop, std::ostream& out, std::ostream& err, bool log) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    err << "micr-sim: cannot create a pseudo-terminal: " << std::strerror(errno) << "\n";
+    return 1;
+  }
+  const std::string path = ptsname(master);
+  // Holding the program's side open keeps the line alive between the program's
+  // opens, so its settings and our reads survive a close and reopen.
+  const int keep = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (keep < 0) {
+    err << "micr-sim: cannot open " << path << ": " << std::strerror(errno) << "\n";
+    close(master);
+    return 1;
+  }
+  termios raw{};
+  tcgetattr(keep, &raw);
+  cfmakeraw(&raw);
+  cfsetispeed(&raw, B0);
+  cfsetospeed(&raw, B0);  // no reader speed: nothing matches until a program sets the line
+  tcsetattr(keep, TCSANOW, &raw);
+
+  out << path << std::endl;
+  const auto& options = model.Options();
+  while (!stop.load()) {
+    pollfd ready{master, POLLIN, 0};
+    const int n = poll(&ready, 1, 100);
+    if (n <= 0 || (ready.revents & POLLIN) == 0) continue;
+    char buffer[512];
+    const ssize_t got = read(master, buffer, sizeof buffer);
+    if (got <= 0) continue;
+    const std::string bytes(buffer, static_cast<std::size_t>(got));
+    termios state{};
+    bool match = options.echo || options.keyboard_line;
+    if (!match && tcgetattr(master, &state) == 0) {
+      const auto program = platform::DecodeLineSettings(state);
+      match = program && SameLineSettings(*program, options.line);
+    }
+    if (log) err << "micr-sim: " << (match ? "got " : "noise ") << Shown(bytes) << std::endl;
+    if (!match) continue;
+    const std::string answer = model.Receive(bytes);
+    if (answer.empty()) continue;
+    if (log) err << "micr-sim: sent " << Shown(answer) << std::endl;
+    WriteAll(master, answer);
+  }
+  close(keep);
+  close(master);
+  return 0;
+}
+
+}  // namespace micrsim

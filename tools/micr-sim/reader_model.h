@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ovitra/config/micr_type.h"
+#include "platform/serial_line.h"
+
+namespace micrsim {
+
+// How the simulated reader behaves.
+struct ReaderOptions {
+  ovitra::MicrType type = ovitra::MicrType::Rs232Fullset;
+  platform::LineSettings line;  // the reader's own line parameters
+  bool silent = false;          // answers nothing at all
+  bool echo = false;            // a looped-back line: every byte comes straight back, no reader behind it
+  int answer_on = 1;            // a command is answered only at its n-th transmission in a row
+  std::set<std::string> missing_registers;  // registers it lacks, e.g. "SWD"
+  std::set<int> missing_settings;           // extended settings it lacks
+  std::size_t noise = 0;                    // when not 0: answers every command with this many noise bytes
+  bool keyboard_line = false;               // a wedge reader: its line has no serial parameters to match
+};
+
+// n noise bytes: every byte value, zero included, over and over.
+std::string NoiseBytes(std::size_t n);
+
+// A MICR reader of one type, as far as the command set goes: it takes the bytes a
+// program sends and returns what the reader would send back. It keeps its registers,
+// format code, tessel and extended settings, starting from the type's defaults.
+class ReaderModel {
+public:
+  explicit ReaderModel(ReaderOptions options);
+
+  // Bytes from the program; returns the reader's answer (possibly empty).
+  std::string Receive(std::string_view bytes);
+
+  const ReaderOptions& Options() const { return options_; }
+  // The register's value, or empty when the reader lacks it.
+  std::string Register(std::string_view name) const;
+  const std::string& FormatCode() const { return format_code_; }
+  const std::vector<std::uint8_t>& Tessel() const { return tessel_; }
+  std::string Setting(int number) const;
+  bool HasSetting(int number) const;
+  int Restarts() const { return restarts_; }
+  int Saves() const { return saves_; }
+  // Every command line the reader took, without its framing, in order.
+  const std::vector<std::string>& Commands() const { return commands_; }
+
+  // The version text of a type, as its "VR" answer (without the final CR).
+  static std::string VersionText(ovitra::MicrType type);
+
+private:
+  std::string Answer(const std::string& line);
+  std::string AnswerSetting(std::string_view body);
+  bool StoreTesselPiece(std::string_view digits, bool first);
+
+  ReaderOptions options_;
+  std::string pending_;  // bytes of a command not yet ended by CR
+  std::map<std::string, std::string, std::less<>> registers_;
+  std::string format_code_;
+  std::vector<std::uint8_t> tessel_;
+  std::map<int, std::string> settings_;
+  std::string last_line_;
+  int repeats_ = 0;
+  int restarts_ = 0;
+  int saves_ = 0;
+  std::vector<std::string> commands_;
+};
+
+}  // namespace micrsim

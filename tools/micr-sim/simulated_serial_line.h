@@ -1,0 +1,68 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "ovitra/app/clock.h"
+#include "platform/serial_line.h"
+#include "tools/micr-sim/reader_model.h"
+
+namespace micrsim {
+
+// A serial line with a simulated reader at its far end, on the program's clock
+// (a virtual clock in tests): what the program writes reaches the model at once, and
+// the model's answer is queued for reading, but only while the program's line
+// settings equal the reader's own (at any other settings a reader hears noise and
+// keeps quiet). A looped-back line echoes at any settings.
+class SimulatedSerialLine final : public platform::SerialLine {
+public:
+  struct Write {
+    std::chrono::milliseconds at;
+    std::string bytes;
+  };
+
+  SimulatedSerialLine(ReaderModel& model, ovitra::Clock& clock, std::string path = "/dev/sim0");
+
+  platform::ConfigureResult Configure(const platform::LineSettings& settings) override;
+  platform::IoResult Read(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout) override;
+  platform::IoResult Write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) override;
+  bool PurgeInput() override;
+  bool PurgeOutput() override { return true; }
+  bool Query(platform::LineStatus& status) override;
+  void Cancel() override { cancelled_ = true; }
+  void ResetCancel() override { cancelled_ = false; }
+  const std::string& Path() const override { return path_; }
+
+  // Every write the program made, with the clock's time.
+  const std::vector<struct Write>& Writes() const { return writes_; }
+  // Bytes that arrive from the far end regardless of the reader (noise, floods).
+  void Inject(std::string bytes) { input_ += std::move(bytes); }
+  // The next query reports these line errors.
+  void InjectErrors(bool framing, bool parity, bool overrun);
+  // Makes the given operation fail from now on.
+  void FailConfigure(platform::ConfigureResult result) { configure_result_ = result; }
+  void FailWrites(bool fail) { fail_writes_ = fail; }
+  void FailQueries(bool fail) { fail_queries_ = fail; }
+  bool SettingsMatch() const;
+  const std::string& Pending() const { return input_; }
+
+private:
+  ReaderModel& model_;
+  ovitra::Clock& clock_;
+  std::string path_;
+  platform::LineSettings settings_;
+  bool configured_ = false;
+  std::string input_;
+  std::vector<struct Write> writes_;
+  platform::LineStatus errors_;
+  platform::ConfigureResult configure_result_ = platform::ConfigureResult::kOk;
+  bool fail_writes_ = false;
+  bool fail_queries_ = false;
+  bool cancelled_ = false;
+};
+
+// Whether two line settings carry bytes between each other (RTS is not compared).
+bool SameLineSettings(const platform::LineSettings& a, const platform::LineSettings& b);
+
+}  // namespace micrsim
