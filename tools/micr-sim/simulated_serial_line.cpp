@@ -41,7 +41,12 @@ platform::IoResult SimulatedSerialLine::Write(std::span<const std::uint8_t> byte
   if (fail_writes_) return {platform::IoStatus::kFailed, 0};
   std::string text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   writes_.push_back({clock_.Now(), text});
-  if (model_.Options().echo || SettingsMatch()) input_ += model_.Receive(text);
+  if (!scripted_.empty()) {
+    input_ += scripted_.front();
+    scripted_.pop_front();
+  } else if (model_.Options().echo || SettingsMatch()) {
+    input_ += model_.Receive(text);
+  }
   return {platform::IoStatus::kOk, bytes.size()};
 }
 

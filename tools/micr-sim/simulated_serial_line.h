@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ public:
   const std::vector<struct Write>& Writes() const { return writes_; }
   // Bytes that arrive from the far end regardless of the reader (noise, floods).
   void Inject(std::string bytes) { input_ += std::move(bytes); }
+  // The next write is answered with these bytes instead of by the reader (one
+  // answer per write, in order), at any line settings.
+  void QueueAnswer(std::string bytes) { scripted_.push_back(std::move(bytes)); }
   // The next query reports these line errors.
   void InjectErrors(bool framing, bool parity, bool overrun);
   // Makes the given operation fail from now on.
@@ -55,6 +59,7 @@ private:
   bool configured_ = false;
   std::string input_;
   std::vector<struct Write> writes_;
+  std::deque<std::string> scripted_;
   platform::LineStatus errors_;
   platform::ConfigureResult configure_result_ = platform::ConfigureResult::kOk;
   bool fail_writes_ = false;

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ovitra/app/tessel_app.h"
+#include "platform/settings_store.h"
+#include "tests/support/scripted_prompter.h"
+#include "tests/support/virtual_clock.h"
+#include "tools/micr-sim/reader_model.h"
+#include "tools/micr-sim/simulated_serial_line.h"
+
+namespace ovitra::testing {
+
+// Opens the one simulated line under its path; any other path is missing. The
+// application gets a forwarding handle, so the test keeps the line across closes.
+class SimulatedPortOpener final : public SerialPortOpener {
+public:
+  explicit SimulatedPortOpener(micrsim::SimulatedSerialLine& line) : line_(line) {}
+  platform::OpenResult Open(const std::string& path) override;
+
+  int opens = 0;
+  bool open = false;
+  bool held_by_another_program = false;
+
+private:
+  micrsim::SimulatedSerialLine& line_;
+};
+
+// A keyboard-wedge device whose writes reach a reader model; what the reader
+// answers is "typed" into the keystroke source.
+class SimulatedKeyboard final : public KeyboardDriver, public KeystrokeSource {
+public:
+  explicit SimulatedKeyboard(micrsim::ReaderModel& model) : model_(&model) {}
+  std::unique_ptr<KeyboardDevice> Open() override;
+  std::string TakeTyped() override;
+
+  bool present = true;
+  std::vector<std::string> writes;
+  // Typed characters handed out one pass after another (each TakeTyped takes one entry).
+  std::deque<std::string> typing;
+
+private:
+  micrsim::ReaderModel* model_;
+};
+
+// An application object on a virtual clock with a simulated reader of a given
+// type on "/dev/sim0", known as COM1 and chosen as the serial port.
+struct LinkFixture {
+  explicit LinkFixture(micrsim::ReaderOptions options = {});
+
+  platform::MemorySettingsStore store;
+  VirtualClock clock;
+  ScriptedPrompter prompter;
+  micrsim::ReaderModel model;
+  micrsim::SimulatedSerialLine line;
+  SimulatedPortOpener opener;
+  SimulatedKeyboard keyboard;
+  CTesselApp app;
+
+  // The bytes of every write, in order.
+  std::vector<std::string> Written() const;
+  // Every wait, in milliseconds.
+  std::vector<long> Waits() const;
+};
+
+}  // namespace ovitra::testing
