@@ -1,4 +1,5 @@
 // ovitra-cli show: the configuration report of a .mic document as text.
+#include <cstdint>
 #include <ostream>
 
 #include "ovitra/cli/arguments.h"
@@ -35,9 +36,10 @@ int RunShow(CommandContext& context) {
   ConfigurationDocument document;
   ResetAsNewDocument(document);
   SettingPresence presence;
-  ReaderLinkSelection link;
+  MicrType micr_type = MicrType::None;
+  std::uint8_t interface_type = 0;
   ConsolePrompter prompter(context.err, PromptAnswer::Cancel);
-  const LoadResult loaded = LoadDocument(path, document, presence, link, prompter);
+  const LoadResult loaded = LoadDocument(path, document, presence, {micr_type, interface_type}, prompter);
   if (loaded.outcome != LoadOutcome::Loaded) {
     if (loaded.outcome == LoadOutcome::ResetToDefaults) {
       context.err << "ovitra-cli show: \"" << path << "\" was not loaded; nothing to show.\n";

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "ovitra/app/tessel_app.h"
 #include "ovitra/document/mic_format.h"
 #include "platform/file_replace.h"
 
@@ -56,21 +57,21 @@ bool ResetAsNewDocument(ConfigurationDocument& document) {
   return open_configure;
 }
 
-std::optional<InterfaceType> InterfaceTypeForDocument(MicrType type) {
+std::optional<std::uint8_t> InterfaceTypeForDocument(MicrType type) {
   switch (type) {
     case MicrType::Rs232Fullset:
     case MicrType::Rs232Subset:
     case MicrType::KestivRs232:
-    case MicrType::PictavoRs232: return InterfaceType::Rs232;
+    case MicrType::PictavoRs232: return kInterfaceRs232;
     case MicrType::WedgeFullset:
-    case MicrType::WedgeSubset: return InterfaceType::Wedge;
-    case MicrType::UsbKbWedge: return InterfaceType::UsbKb;
+    case MicrType::WedgeSubset: return kInterfaceWedge;
+    case MicrType::UsbKbWedge: return kInterfaceUsbKb;
     default: return std::nullopt;
   }
 }
 
 LoadResult LoadDocument(const std::filesystem::path& path, ConfigurationDocument& document, SettingPresence& presence,
-                        ReaderLinkSelection& link, Prompter& prompter) {
+                        ApplicationLink link, Prompter& prompter) {
   std::string problem;
   const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(path, problem);
   if (!bytes) return Fail(prompter, "Cannot open " + Quoted(path) + ": " + problem + ".");

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "ovitra/app/interface_type.h"
+#include <cstdint>
 #include "ovitra/app/prompter.h"
 #include "ovitra/config/reader_configuration.h"
 #include "ovitra/config/setting_presence.h"
@@ -21,10 +21,11 @@ struct ConfigurationDocument {
   std::string order_revision;
 };
 
-// The application's link values that loading a document changes.
-struct ReaderLinkSelection {
-  MicrType micr_type = MicrType::None;
-  InterfaceType interface_type = InterfaceType::Rs232;
+// The members of the application object that loading a document changes:
+// {app.micr_type, app.settings.interface_type}.
+struct ApplicationLink {
+  MicrType& micr_type;
+  std::uint8_t& interface_type;  // 0 RS232, 1 Wedge, 2 USB KB
 };
 
 inline constexpr int kConfigureCommandId = 32781;
@@ -36,8 +37,8 @@ inline constexpr std::string_view kBadVersionMessage = "Warning!  Bad document v
 // next, which is every time but the first (the empty document at start-up).
 bool ResetAsNewDocument(ConfigurationDocument& document);
 
-// The interface a document's MICR type implies, or nullopt when it leaves the interface alone.
-std::optional<InterfaceType> InterfaceTypeForDocument(MicrType type);
+// The interface type a document's MICR type implies, or nullopt when it leaves the interface alone.
+std::optional<std::uint8_t> InterfaceTypeForDocument(MicrType type);
 
 enum class LoadOutcome {
   Loaded,           // the file's configuration is in the document
@@ -52,9 +53,9 @@ struct LoadResult {
 };
 
 // Opens a .mic file into the document. A loaded file rebuilds `presence`, sets the last
-// source "File" and makes `link` follow its MICR type. Every message goes through `prompter`.
+// source "File" and makes the application's MICR type and interface follow its MICR type. Every message goes through `prompter`.
 LoadResult LoadDocument(const std::filesystem::path& path, ConfigurationDocument& document, SettingPresence& presence,
-                        ReaderLinkSelection& link, Prompter& prompter);
+                        ApplicationLink link, Prompter& prompter);
 
 // Saves the document without ever leaving a half-written file: on failure the previous
 // file stays as it was and the reason is shown through `prompter`.

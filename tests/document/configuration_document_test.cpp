@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "ovitra/app/tessel_app.h"
 #include "ovitra/document/mic_format.h"
 #include "tests/document/mic_test_files.h"
 #include "tests/support/scripted_prompter.h"
@@ -62,16 +63,16 @@ TEST(NewDocument, OpensTheConfigureDialogEveryTimeButAtStartUpAndKeepsTheOrderTe
 }
 
 TEST_F(DocumentFiles, SavedDocumentLoadsBackAndTheLinkFollowsItsType) {
-  const std::tuple<MicrType, InterfaceType, InterfaceType> cases[] = {
+  const std::tuple<MicrType, std::uint8_t, std::uint8_t> cases[] = {
       // type, interface before the load, interface after it
-      {MicrType::None, InterfaceType::UsbKb, InterfaceType::UsbKb},
-      {MicrType::Rs232Fullset, InterfaceType::Wedge, InterfaceType::Rs232},
-      {MicrType::Rs232Subset, InterfaceType::UsbKb, InterfaceType::Rs232},
-      {MicrType::KestivRs232, InterfaceType::Wedge, InterfaceType::Rs232},
-      {MicrType::WedgeFullset, InterfaceType::Rs232, InterfaceType::Wedge},
-      {MicrType::WedgeSubset, InterfaceType::UsbKb, InterfaceType::Wedge},
-      {MicrType::PictavoRs232, InterfaceType::Wedge, InterfaceType::Rs232},
-      {MicrType::UsbKbWedge, InterfaceType::Rs232, InterfaceType::UsbKb},
+      {MicrType::None, kInterfaceUsbKb, kInterfaceUsbKb},
+      {MicrType::Rs232Fullset, kInterfaceWedge, kInterfaceRs232},
+      {MicrType::Rs232Subset, kInterfaceUsbKb, kInterfaceRs232},
+      {MicrType::KestivRs232, kInterfaceWedge, kInterfaceRs232},
+      {MicrType::WedgeFullset, kInterfaceRs232, kInterfaceWedge},
+      {MicrType::WedgeSubset, kInterfaceUsbKb, kInterfaceWedge},
+      {MicrType::PictavoRs232, kInterfaceWedge, kInterfaceRs232},
+      {MicrType::UsbKbWedge, kInterfaceRs232, kInterfaceUsbKb},
   };
   for (const auto& [type, interface_before, interface_after] : cases) {
     SCOPED_TRACE(static_cast<int>(type));
@@ -85,15 +86,16 @@ TEST_F(DocumentFiles, SavedDocumentLoadsBackAndTheLinkFollowsItsType) {
     ConfigurationDocument opened = StartedDocument();
     opened.printing_checks = true;
     SettingPresence presence;
-    ReaderLinkSelection link{MicrType::Rs232Subset, interface_before};
-    const LoadResult result = LoadDocument(path, opened, presence, link, prompter_);
+    MicrType app_type = MicrType::Rs232Subset;
+    std::uint8_t app_interface = interface_before;
+    const LoadResult result = LoadDocument(path, opened, presence, {app_type, app_interface}, prompter_);
     EXPECT_EQ(result.outcome, LoadOutcome::Loaded);
     EXPECT_TRUE(result.open_configure);
     EXPECT_EQ(opened.configuration.last_source, "File");
     EXPECT_EQ(opened.configuration.micr_type, type);
     EXPECT_FALSE(opened.printing_checks);
-    EXPECT_EQ(link.micr_type, type);
-    EXPECT_EQ(link.interface_type, interface_after);
+    EXPECT_EQ(app_type, type);
+    EXPECT_EQ(app_interface, interface_after);
     EXPECT_EQ(presence.Has(SettingPresence::kSwd), type == MicrType::PictavoRs232);
   }
   EXPECT_TRUE(prompter_.Messages().empty());
@@ -110,15 +112,18 @@ TEST_F(DocumentFiles, OtherHeaderOrVersionWarnsAndLeavesTheDefaults) {
     document.configuration = FilledConfiguration(MicrType::WedgeFullset);
     document.order_number = "77";
     SettingPresence presence;
-    ReaderLinkSelection link{MicrType::WedgeFullset, InterfaceType::Wedge};
+    MicrType app_type = MicrType::WedgeFullset;
+    std::uint8_t app_interface = kInterfaceWedge;
     ScriptedPrompter prompter;
-    const LoadResult result = LoadDocument(Write("other.mic", bytes), document, presence, link, prompter);
+    const LoadResult result =
+        LoadDocument(Write("other.mic", bytes), document, presence, {app_type, app_interface}, prompter);
     EXPECT_EQ(result.outcome, LoadOutcome::ResetToDefaults);
     EXPECT_TRUE(result.open_configure);
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{warning});
     EXPECT_EQ(document.configuration, ReaderConfiguration{});
     EXPECT_EQ(document.order_number, "77");
-    EXPECT_EQ(link.interface_type, InterfaceType::Wedge);
+    EXPECT_EQ(app_type, MicrType::WedgeFullset);
+    EXPECT_EQ(app_interface, kInterfaceWedge);
   }
 }
 
@@ -138,9 +143,10 @@ TEST_F(DocumentFiles, UnreadableOrDamagedFileIsRefusedByNameAndChangesNothing) {
     const ConfigurationDocument before = document;
     SettingPresence presence;
     presence.Set(7, true);
-    ReaderLinkSelection link{MicrType::Rs232Fullset, InterfaceType::Wedge};
+    MicrType app_type = MicrType::Rs232Fullset;
+    std::uint8_t app_interface = kInterfaceWedge;
     ScriptedPrompter prompter;
-    const LoadResult result = LoadDocument(path, document, presence, link, prompter);
+    const LoadResult result = LoadDocument(path, document, presence, {app_type, app_interface}, prompter);
     EXPECT_EQ(result.outcome, LoadOutcome::Failed);
     EXPECT_FALSE(result.open_configure);
     ASSERT_EQ(prompter.Texts().size(), 1u);
@@ -150,7 +156,8 @@ TEST_F(DocumentFiles, UnreadableOrDamagedFileIsRefusedByNameAndChangesNothing) {
     EXPECT_EQ(document.configuration, before.configuration);
     EXPECT_TRUE(document.printing_checks);
     EXPECT_TRUE(presence.Has(7));
-    EXPECT_EQ(link.interface_type, InterfaceType::Wedge);
+    EXPECT_EQ(app_type, MicrType::Rs232Fullset);
+    EXPECT_EQ(app_interface, kInterfaceWedge);
   }
 }
 
