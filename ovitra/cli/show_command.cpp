@@ -13,15 +13,13 @@ namespace {
 
 int RunShow(CommandContext& context);
 
-const Command kShow{
-    "show",
-    "print the configuration report of a .mic document",
-    "Usage: ovitra-cli show FILE.mic\n"
-    "\n"
-    "Loads the configuration document FILE.mic and prints its configuration report,\n"
-    "one \"label = value\" line per value, in report order. Only the settings the\n"
-    "document's reader has are listed; passwords are shown as asterisks.\n",
-    &RunShow};
+const Command kShow{"show", "print the configuration report of a .mic document",
+                    "Usage: ovitra-cli show FILE.mic\n"
+                    "\n"
+                    "Loads the configuration document FILE.mic and prints its configuration report,\n"
+                    "one \"label = value\" line per value, in report order. Only the settings the\n"
+                    "document's reader has are listed; passwords are shown as asterisks.\n",
+                    &RunShow};
 
 int RunShow(CommandContext& context) {
   std::string error;

@@ -46,9 +46,12 @@ const std::array<ExtendedSetting, kExtendedSettingCount> kExtendedSettings{{
 
 std::string_view IpModeName(std::uint8_t source) {
   switch (source) {
-    case 0: return "DHCP";
-    case 1: return "Fixed";
-    default: return {};
+    case 0:
+      return "DHCP";
+    case 1:
+      return "Fixed";
+    default:
+      return {};
   }
 }
 

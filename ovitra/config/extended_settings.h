@@ -56,8 +56,8 @@ struct ExtendedSetting {
   std::string_view name;           // as upload messages name it
   std::string_view download_name;  // as download messages name it
   SettingKind kind;
-  int limit;                       // see SettingKind; 1 for sources, unused for addresses
-  std::string_view type_default;   // what ApplyTypeDefaults puts in ("0" for sources)
+  int limit;                      // see SettingKind; 1 for sources, unused for addresses
+  std::string_view type_default;  // what ApplyTypeDefaults puts in ("0" for sources)
 };
 
 // Every extended setting, indexed by its number.
@@ -69,8 +69,12 @@ inline constexpr std::uint8_t kNotPresentSource = 4;
 inline const std::string kNotPresentText(1, kNotPresentChar);
 
 // A text counts as not present when it begins with the marker character.
-inline bool IsNotPresentText(std::string_view text) { return !text.empty() && text.front() == kNotPresentChar; }
-inline bool IsNotPresentSource(std::uint8_t value) { return value == kNotPresentSource; }
+inline bool IsNotPresentText(std::string_view text) {
+  return !text.empty() && text.front() == kNotPresentChar;
+}
+inline bool IsNotPresentSource(std::uint8_t value) {
+  return value == kNotPresentSource;
+}
 
 // "DHCP" for 0, "Fixed" for 1, empty for anything else.
 std::string_view IpModeName(std::uint8_t source);

@@ -5,6 +5,7 @@
 namespace ovitra {
 namespace {
 
+// clang-format off
 constexpr std::array<MicrTypeInfo, kMicrTypeCount> kMicrTypes{{
     {MicrType::None, "None", "None", SwitchLayout::None, {}},
     {MicrType::Rs232Fullset, "RS232 (Fullset)", "Vantor RS232", SwitchLayout::Serial,
@@ -22,6 +23,7 @@ constexpr std::array<MicrTypeInfo, kMicrTypeCount> kMicrTypes{{
     {MicrType::UsbKbWedge, "USB KB Wedge", "USBKB WEDGE", SwitchLayout::Serial,
      {"00100000", "00100010", "00000000", "", "", "", "", "00000000", "0000"}},
 }};
+// clang-format on
 
 constexpr int kLargestTesselSize = 118;
 
@@ -32,24 +34,34 @@ const MicrTypeInfo* FindMicrType(MicrType type) {
   return index < kMicrTypes.size() ? &kMicrTypes[index] : nullptr;
 }
 
-bool IsValidMicrType(std::uint8_t value) { return value < kMicrTypeCount; }
+bool IsValidMicrType(std::uint8_t value) {
+  return value < kMicrTypeCount;
+}
 
 bool HasHwAndTessel(MicrType type) {
   return FindMicrType(type) != nullptr && type != MicrType::None && !IsSubset(type);
 }
 
-bool IsSubset(MicrType type) { return type == MicrType::Rs232Subset || type == MicrType::WedgeSubset; }
+bool IsSubset(MicrType type) {
+  return type == MicrType::Rs232Subset || type == MicrType::WedgeSubset;
+}
 
-bool IsWedge(MicrType type) { return type == MicrType::WedgeFullset || type == MicrType::WedgeSubset; }
+bool IsWedge(MicrType type) {
+  return type == MicrType::WedgeFullset || type == MicrType::WedgeSubset;
+}
 
-bool IsImage(MicrType type) { return type == MicrType::PictavoRs232; }
+bool IsImage(MicrType type) {
+  return type == MicrType::PictavoRs232;
+}
 
 SwitchLayout LayoutOf(MicrType type) {
   const MicrTypeInfo* info = FindMicrType(type);
   return info ? info->layout : SwitchLayout::None;
 }
 
-int LargestTesselSize(MicrType type) { return HasHwAndTessel(type) ? kLargestTesselSize : 0; }
+int LargestTesselSize(MicrType type) {
+  return HasHwAndTessel(type) ? kLargestTesselSize : 0;
+}
 
 std::string_view MicrTypeListText(MicrType type) {
   const MicrTypeInfo* info = FindMicrType(type);

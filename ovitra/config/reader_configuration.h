@@ -16,7 +16,7 @@ namespace ovitra {
 // The values of the 37 extended settings: a text for text, address and number
 // settings, a byte for source settings (kExtendedSettings says which is which).
 class ExtendedSettingValues {
-public:
+ public:
   // The values of a new configuration: every text empty but threshold "15" and
   // amp scale "128", every source 0.
   ExtendedSettingValues();
@@ -31,8 +31,8 @@ public:
 
   bool operator==(const ExtendedSettingValues&) const = default;
 
-private:
-  std::array<std::string, kExtendedSettingCount> texts_;     // entries of source settings stay empty
+ private:
+  std::array<std::string, kExtendedSettingCount> texts_;       // entries of source settings stay empty
   std::array<std::uint8_t, kExtendedSettingCount> sources_{};  // entries of text settings stay 0
 };
 
@@ -56,7 +56,7 @@ inline constexpr std::uint8_t kMaxFieldCount = kFieldDesignCount;
 struct ReaderConfiguration {
   MicrType micr_type = MicrType::None;
   std::uint8_t download_option = kDownloadAll;  // 1 = "Only Format/Tessel", any other value = "All"
-  std::string last_source;                     // one of configuration_source, or empty
+  std::string last_source;                      // one of configuration_source, or empty
   std::string SWA, SWB, SWC, SWD, SWE, SWF, SWI, HW;
   std::string FC;
   std::string tessel;

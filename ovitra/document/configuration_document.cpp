@@ -15,7 +15,9 @@ namespace {
 // Far above any document; keeps a wrong file from being read whole into memory.
 constexpr std::uintmax_t kLargestDocument = 16 * 1024 * 1024;
 
-std::string Quoted(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
+std::string Quoted(const std::filesystem::path& path) {
+  return "\"" + path.string() + "\"";
+}
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path, std::string& problem) {
   std::error_code error;
@@ -62,11 +64,15 @@ std::optional<std::uint8_t> InterfaceTypeForDocument(MicrType type) {
     case MicrType::Rs232Fullset:
     case MicrType::Rs232Subset:
     case MicrType::KestivRs232:
-    case MicrType::PictavoRs232: return kInterfaceRs232;
+    case MicrType::PictavoRs232:
+      return kInterfaceRs232;
     case MicrType::WedgeFullset:
-    case MicrType::WedgeSubset: return kInterfaceWedge;
-    case MicrType::UsbKbWedge: return kInterfaceUsbKb;
-    default: return std::nullopt;
+    case MicrType::WedgeSubset:
+      return kInterfaceWedge;
+    case MicrType::UsbKbWedge:
+      return kInterfaceUsbKb;
+    default:
+      return std::nullopt;
   }
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
-#include <cstdint>
 #include "ovitra/app/prompter.h"
 #include "ovitra/config/reader_configuration.h"
 #include "ovitra/config/setting_presence.h"
@@ -17,7 +18,7 @@ struct ConfigurationDocument {
   bool printing_checks = false;  // print the Quick-Init checks instead of the configuration report
   bool starting_up = true;       // until the first new-document initialisation
   bool modified = false;
-  std::string order_number;    // Quick-Init order texts: set by their dialogs, kept by New and Load
+  std::string order_number;  // Quick-Init order texts: set by their dialogs, kept by New and Load
   std::string order_revision;
 };
 
@@ -53,7 +54,8 @@ struct LoadResult {
 };
 
 // Opens a .mic file into the document. A loaded file rebuilds `presence`, sets the last
-// source "File" and makes the application's MICR type and interface follow its MICR type. Every message goes through `prompter`.
+// source "File" and makes the application's MICR type and interface follow its MICR type. Every message goes through
+// `prompter`.
 LoadResult LoadDocument(const std::filesystem::path& path, ConfigurationDocument& document, SettingPresence& presence,
                         ApplicationLink link, Prompter& prompter);
 

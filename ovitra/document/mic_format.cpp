@@ -19,8 +19,8 @@ enum class RowKind : std::uint8_t {
 struct VersionedRow {
   std::uint32_t from_version;
   RowKind kind;
-  int setting;                                  // setting number, or presence flag of a register
-  std::string ReaderConfiguration::* reg = nullptr;  // the register of a Register row
+  int setting;                                      // setting number, or presence flag of a register
+  std::string ReaderConfiguration::*reg = nullptr;  // the register of a Register row
   std::string_view register_name = {};
 };
 
@@ -77,13 +77,14 @@ constexpr int kTagModemInit = 4;
 constexpr std::uint8_t kHighestFieldType = 8;
 
 std::string_view RowName(const VersionedRow& row) {
-  return row.kind == Register ? row.register_name : kExtendedSettings[static_cast<std::size_t>(row.setting)].download_name;
+  return row.kind == Register ? row.register_name
+                              : kExtendedSettings[static_cast<std::size_t>(row.setting)].download_name;
 }
 
 // ---- Writing
 
 class MicWriter {
-public:
+ public:
   void Byte(std::uint8_t value) { bytes_.push_back(value); }
   void Word(std::uint16_t value) {
     Byte(static_cast<std::uint8_t>(value));
@@ -109,7 +110,7 @@ public:
   }
   std::vector<std::uint8_t> Take() { return std::move(bytes_); }
 
-private:
+ private:
   std::vector<std::uint8_t> bytes_;
 };
 
@@ -134,7 +135,7 @@ char ToCodePage(std::uint16_t c) {
 }
 
 class MicReader {
-public:
+ public:
   explicit MicReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
   std::uint8_t Byte(std::string_view what) {
@@ -185,7 +186,7 @@ public:
 
   [[noreturn]] void Fail(const std::string& problem) const { throw MicDamaged(problem); }
 
-private:
+ private:
   std::size_t Remaining() const { return bytes_.size() - at_; }
   void Need(std::size_t count, std::string_view what) const {
     if (count > Remaining()) {
@@ -203,7 +204,9 @@ struct TaggedText {
   std::string value;
 };
 
-bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsWhite(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 // nullopt when the text does not begin with a decimal number, or the number is too large
 // to be a tag: both are skipped.
@@ -320,7 +323,9 @@ void ReadContent(MicReader& in, std::uint32_t version, ReaderConfiguration& c, S
 
 }  // namespace
 
-std::uint32_t MicVersionFor(MicrType type) { return IsImage(type) ? kMicLastVersion : kMicFirstVersion; }
+std::uint32_t MicVersionFor(MicrType type) {
+  return IsImage(type) ? kMicLastVersion : kMicFirstVersion;
+}
 
 std::vector<std::uint8_t> WriteMic(const ReaderConfiguration& c) {
   const std::uint32_t version = MicVersionFor(c.micr_type);
@@ -354,10 +359,16 @@ std::vector<std::uint8_t> WriteMic(const ReaderConfiguration& c) {
   if (version == kMicLastVersion) {
     for (const VersionedRow& row : kVersionedRows) {
       switch (row.kind) {
-        case Register: out.Text(c.*row.reg); break;
+        case Register:
+          out.Text(c.*row.reg);
+          break;
         case SourceByte:
-        case DnsSourceByte: out.Byte(c.settings.Source(row.setting)); break;
-        case SettingText: out.Text(c.settings.Text(row.setting)); break;
+        case DnsSourceByte:
+          out.Byte(c.settings.Source(row.setting));
+          break;
+        case SettingText:
+          out.Text(c.settings.Text(row.setting));
+          break;
       }
     }
     out.Text("1 " + c.settings.Text(setting::kMicrThreshold));

@@ -5,7 +5,9 @@
 namespace ovitra {
 namespace {
 
-std::string Masked(const std::string& secret) { return std::string(secret.size(), '*'); }
+std::string Masked(const std::string& secret) {
+  return std::string(secret.size(), '*');
+}
 
 void AddImageLines(const ReaderConfiguration& c, const SettingPresence& presence, std::vector<std::string>& lines) {
   const ExtendedSettingValues& v = c.settings;
@@ -49,7 +51,7 @@ void AddImageLines(const ReaderConfiguration& c, const SettingPresence& presence
   };
   for (const auto& single : kSingles) {
     if (!presence.Has(static_cast<std::size_t>(single.number))) continue;
-    const std::string value = single.is_source ? mode(single.number)
+    const std::string value = single.is_source   ? mode(single.number)
                               : single.is_secret ? Masked(text(single.number))
                                                  : text(single.number);
     lines.push_back(single.label + value);

@@ -10,11 +10,13 @@
 namespace platform {
 namespace {
 
-std::string SystemError(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+std::string SystemError(const char* what) {
+  return std::string(what) + ": " + std::strerror(errno);
+}
 
 // Keeps the temporary file's descriptor and name until it is renamed or given up.
 class TemporaryFile {
-public:
+ public:
   ~TemporaryFile() {
     if (fd_ >= 0) ::close(fd_);
     if (!name_.empty()) ::unlink(name_.c_str());
@@ -34,7 +36,7 @@ public:
   }
   void Release() { name_.clear(); }
 
-private:
+ private:
   int fd_ = -1;
   std::string name_;
 };

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 using ovitra::testing::ProgramRun;
 
 class OvitraCli : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "ovitra-cli-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);

@@ -22,7 +22,7 @@ TEST(ReaderConfiguration, NewConfigurationHoldsOnlyThresholdAndAmpScale) {
     if (row.kind == SettingKind::Source) {
       EXPECT_EQ(c.settings.Source(row.number), 0);
     } else {
-      const std::string expected = row.number == setting::kMicrThreshold ? "15"
+      const std::string expected = row.number == setting::kMicrThreshold  ? "15"
                                    : row.number == setting::kMicrAmpScale ? "128"
                                                                           : "";
       EXPECT_EQ(c.settings.Text(row.number), expected);
@@ -61,11 +61,19 @@ TEST(ReaderConfiguration, TypeDefaultsOfTheImageTypeFillEverythingAndSetEveryPre
   EXPECT_EQ(c.download_option, kDownloadOnlyFormatTessel);
 
   const std::pair<int, std::string_view> texts[] = {
-      {setting::kMicrIpAddressFixed, "0.0.0.0"}, {setting::kMicrIpMaskFixed, "255.255.255.0"},
-      {setting::kRouterIpAddressFixed, "0.0.0.0"}, {setting::kFtpIpAddressFixed, "0.0.0.0"},
-      {setting::kFtpPasswordFixed, ""}, {setting::kDns1Address, "0.0.0.0"}, {setting::kDns2Address, "0.0.0.0"},
-      {setting::kSnippet0 + 7, ""}, {setting::kMinLength, "0"}, {setting::kMaxHeight, "0"},
-      {setting::kMicrThreshold, "15"}, {setting::kMicrAmpScale, "128"}, {setting::kModemInit, ""},
+      {setting::kMicrIpAddressFixed, "0.0.0.0"},
+      {setting::kMicrIpMaskFixed, "255.255.255.0"},
+      {setting::kRouterIpAddressFixed, "0.0.0.0"},
+      {setting::kFtpIpAddressFixed, "0.0.0.0"},
+      {setting::kFtpPasswordFixed, ""},
+      {setting::kDns1Address, "0.0.0.0"},
+      {setting::kDns2Address, "0.0.0.0"},
+      {setting::kSnippet0 + 7, ""},
+      {setting::kMinLength, "0"},
+      {setting::kMaxHeight, "0"},
+      {setting::kMicrThreshold, "15"},
+      {setting::kMicrAmpScale, "128"},
+      {setting::kModemInit, ""},
   };
   for (const auto& [number, text] : texts) EXPECT_EQ(c.settings.Text(number), text) << number;
   for (const ExtendedSetting& row : kExtendedSettings) {
@@ -109,8 +117,13 @@ TEST(ExtendedSettings, TableIsIndexedByNumberAndNamesTheDownloadFormsApart) {
 
 TEST(ExtendedSettings, MarkerTextsAndSourceFourCountAsNotPresent) {
   ExtendedSettingValues v;
-  const std::pair<std::string, bool> texts[] = {
-      {"\x04", false}, {"\x04" "abc", false}, {"", true}, {"a\x04", true}, {"0.0.0.0", true}};
+  const std::pair<std::string, bool> texts[] = {{"\x04", false},
+                                                {"\x04"
+                                                 "abc",
+                                                 false},
+                                                {"", true},
+                                                {"a\x04", true},
+                                                {"0.0.0.0", true}};
   for (const auto& [text, present] : texts) {
     v.SetText(setting::kFileName, text);
     EXPECT_EQ(v.IsPresent(setting::kFileName), present) << text;

@@ -18,7 +18,7 @@ using testing::FilledConfiguration;
 using testing::ScriptedPrompter;
 
 class DocumentFiles : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "ovitra-document-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -27,8 +27,8 @@ protected:
   void TearDown() override { fs::remove_all(folder_); }
 
   fs::path Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(folder_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                          static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(folder_ / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return folder_ / name;
   }
   static std::vector<std::uint8_t> Read(const fs::path& path) {

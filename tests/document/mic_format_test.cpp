@@ -62,8 +62,10 @@ TEST(MicFormat, EveryTypeSavedAndLoadedKeepsEveryFieldItsVersionHolds) {
 }
 
 TEST(MicFormat, FileBeginsWithTheHeaderTextAndTheVersion) {
-  for (const auto& [type, version] : {std::pair{MicrType::PictavoRs232, 8}, {MicrType::Rs232Fullset, 1},
-                                      {MicrType::None, 1}, {MicrType::UsbKbWedge, 1}}) {
+  for (const auto& [type, version] : {std::pair{MicrType::PictavoRs232, 8},
+                                      {MicrType::Rs232Fullset, 1},
+                                      {MicrType::None, 1},
+                                      {MicrType::UsbKbWedge, 1}}) {
     const std::vector<std::uint8_t> bytes = WriteMic(FilledConfiguration(type));
     ASSERT_GE(bytes.size(), 20u);
     EXPECT_EQ(bytes[0], 15);
@@ -207,7 +209,14 @@ TEST(MicFormat, TaggedSettingsAreReadUpToWhiteSpaceAndDefaultedWhenEmpty) {
       {{"4 " + long_value}, "20", "100", "00000011", long_value.substr(0, 199), false, false, false, true},
       {{"1 \x04", "2 \x04", "4 \x04"}, "\x04", "\x04", "00000011", "\x04", false, false, false, false},
       // Texts that do not begin with a number and unknown tags are passed over.
-      {{"abc", "", "x 1", "9 zz", "-3 q", "  +1\t\t55  ", "2   66"}, "55", "66", "00000011", "ATZ", true, true, false,
+      {{"abc", "", "x 1", "9 zz", "-3 q", "  +1\t\t55  ", "2   66"},
+       "55",
+       "66",
+       "00000011",
+       "ATZ",
+       true,
+       true,
+       false,
        false},
       {{"1", "2"}, "15", "128", "00000011", "ATZ", true, true, false, false},
   };
@@ -231,7 +240,9 @@ TEST(MicFormat, DnsSourcePresenceFollowsTheDns2AddressText) {
   const std::tuple<std::string, std::uint8_t, bool> cases[] = {
       {"1.2.3.4", kNotPresentSource, true},
       {kNotPresentText, 0, false},
-      {"\x04" "1", 0, true},  // only the marker itself counts here
+      {"\x04"
+       "1",
+       0, true},  // only the marker itself counts here
       {"", 1, true},
   };
   for (const auto& [dns2, source, present] : cases) {

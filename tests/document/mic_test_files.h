@@ -12,7 +12,7 @@ namespace ovitra::testing {
 // Builds .mic bytes by hand, for files the program itself never writes (older
 // versions, the 16-bit text form, damaged files).
 class MicBytes {
-public:
+ public:
   MicBytes& Byte(std::uint8_t value) {
     bytes.push_back(value);
     return *this;

@@ -12,8 +12,8 @@ using testing::FilledConfiguration;
 
 TEST(ReportLines, NewDocumentListsTheCommonValuesOnly) {
   EXPECT_EQ(ConfigurationReportLines(ReaderConfiguration{}, SettingPresence{}),
-            (Lines{"MICR Type = None", "Download Option = All", "SWA = ", "SWB = ", "SWC = ", "HW = ", "FC = ",
-                   "Tessel String = "}));
+            (Lines{"MICR Type = None", "Download Option = All",
+                   "SWA = ", "SWB = ", "SWC = ", "HW = ", "FC = ", "Tessel String = "}));
 }
 
 TEST(ReportLines, TypesOtherThanTheImageTypeShowNoImageValuesWhateverTheyHold) {
@@ -21,10 +21,10 @@ TEST(ReportLines, TypesOtherThanTheImageTypeShowNoImageValuesWhateverTheyHold) {
   everything.SetAll(true);
   ReaderConfiguration c = FilledConfiguration(MicrType::Rs232Fullset);
   c.tessel = "005016003013";
-  EXPECT_EQ(ConfigurationReportLines(c, everything),
-            (Lines{"MICR Type = Vantor RS232", "Download Option = Only Format/Tessel", "SWA = 00000110",
-                   "SWB = 00100010", "SWC = 10000001", "HW = 00000001", "FC = 7700",
-                   "Tessel String = 005 016 003 013"}));
+  EXPECT_EQ(
+      ConfigurationReportLines(c, everything),
+      (Lines{"MICR Type = Vantor RS232", "Download Option = Only Format/Tessel", "SWA = 00000110", "SWB = 00100010",
+             "SWC = 10000001", "HW = 00000001", "FC = 7700", "Tessel String = 005 016 003 013"}));
   c.micr_type = static_cast<MicrType>(12);
   c.download_option = 7;
   const Lines lines = ConfigurationReportLines(c, everything);
