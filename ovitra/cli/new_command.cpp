@@ -18,10 +18,10 @@ const Command kNew{"new", "create a .mic document with the defaults of a reader 
                    "Creates a configuration document holding the defaults of MICR type N and saves\n"
                    "it as FILE.mic (an existing file is replaced only once the new one is complete).\n"
                    "\n"
-                   "  --type N        the MICR type, 0 to 7:\n"
-                   "                    0 None, 1 RS232 (Fullset), 2 RS232 (Subset), 3 Kestiv RS232,\n"
-                   "                    4 Wedge (Fullset), 5 Wedge (Subset), 6 Pictavo RS232, 7 USB KB Wedge\n"
-                   "  -o, --output FILE   where to save the document\n",
+                   "  --type N             the MICR type, 0 to 7:\n"
+                   "                         0 None, 1 RS232 (Fullset), 2 RS232 (Subset), 3 Kestiv RS232,\n"
+                   "                         4 Wedge (Fullset), 5 Wedge (Subset), 6 Pictavo RS232, 7 USB KB Wedge\n"
+                   "  -o, --output FILE    where to save the document\n",
                    &RunNew};
 
 int RunNew(CommandContext& context) {
