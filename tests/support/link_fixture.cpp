@@ -43,10 +43,12 @@ private:
 }  // namespace
 
 platform::OpenResult SimulatedPortOpener::Open(const std::string& path) {
-  if (path != line_.Path()) return {nullptr, platform::OpenError::kNotFound, "No such file or directory"};
-  if (open || held_by_another_program) return {nullptr, platform::OpenError::kBusy, "Device or resource busy"};
+  const auto it = lines_.find(path);
+  if (it == lines_.end()) return {nullptr, platform::OpenError::kNotFound, "No such file or directory"};
+  bool& is_open = path == first_ ? open : it->second.open;
+  if (is_open || held_by_another_program) return {nullptr, platform::OpenError::kBusy, "Device or resource busy"};
   ++opens;
-  return {std::make_unique<ForwardingLine>(line_, open), platform::OpenError::kNone, {}};
+  return {std::make_unique<ForwardingLine>(*it->second.line, is_open), platform::OpenError::kNone, {}};
 }
 
 std::unique_ptr<KeyboardDevice> SimulatedKeyboard::Open() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,19 +15,25 @@
 
 namespace ovitra::testing {
 
-// Opens the one simulated line under its path; any other path is missing. The
-// application gets a forwarding handle, so the test keeps the line across closes.
+// Opens simulated lines by their paths; any other path is missing. The application
+// gets a forwarding handle, so the test keeps each line across closes.
 class SimulatedPortOpener final : public SerialPortOpener {
 public:
-  explicit SimulatedPortOpener(micrsim::SimulatedSerialLine& line) : line_(line) {}
+  explicit SimulatedPortOpener(micrsim::SimulatedSerialLine& line) : first_(line.Path()) { Add(line); }
+  void Add(micrsim::SimulatedSerialLine& line) { lines_[line.Path()] = {&line, false}; }
   platform::OpenResult Open(const std::string& path) override;
 
   int opens = 0;
-  bool open = false;
-  bool held_by_another_program = false;
+  bool open = false;  // the first line is open
+  bool held_by_another_program = false;  // every line is busy
 
 private:
-  micrsim::SimulatedSerialLine& line_;
+  struct Entry {
+    micrsim::SimulatedSerialLine* line;
+    bool open;
+  };
+  std::string first_;
+  std::map<std::string, Entry> lines_;
 };
 
 // A keyboard-wedge device whose writes reach a reader model; what the reader
