@@ -16,7 +16,7 @@ std::vector<std::string> ParsedArguments::Values(std::string_view name) const {
 }
 
 std::optional<ParsedArguments> ParseArguments(const std::vector<std::string>& args,
-                                              std::initializer_list<OptionSpec> specs, std::string& error) {
+                                              std::span<const OptionSpec> specs, std::string& error) {
   ParsedArguments parsed;
   bool options_ended = false;
   for (std::size_t i = 0; i < args.size(); ++i) {

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +29,7 @@ public:
 
 private:
   friend std::optional<ParsedArguments> ParseArguments(const std::vector<std::string>&,
-                                                       std::initializer_list<OptionSpec>, std::string&);
+                                                       std::span<const OptionSpec>, std::string&);
   std::map<std::string, std::vector<std::string>> values_;
   std::vector<std::string> positionals_;
 };
@@ -37,7 +38,11 @@ private:
 // On an unknown option or a missing value returns nullopt and sets error to a sentence
 // that says what is wrong.
 std::optional<ParsedArguments> ParseArguments(const std::vector<std::string>& args,
-                                              std::initializer_list<OptionSpec> specs, std::string& error);
+                                              std::span<const OptionSpec> specs, std::string& error);
+inline std::optional<ParsedArguments> ParseArguments(const std::vector<std::string>& args,
+                                                     std::initializer_list<OptionSpec> specs, std::string& error) {
+  return ParseArguments(args, std::span<const OptionSpec>(specs.begin(), specs.size()), error);
+}
 
 // A whole decimal number in [min, max], or nullopt.
 std::optional<long> ParseInteger(std::string_view text, long min, long max);

@@ -55,11 +55,15 @@ public:
     termios tio{};
     if (tcgetattr(fd_, &tio) != 0) return ConfigureResult::kGetStateFailed;
     if (!EncodeLineSettings(settings, tio)) return ConfigureResult::kSetStateFailed;
-    if (tcsetattr(fd_, TCSANOW, &tio) != 0) return ConfigureResult::kSetStateFailed;
-    // tcsetattr succeeds when any part was applied, so the speed is read back.
+    // The C library reports EINVAL when the driver kept none of the changes, as a
+    // pseudo-terminal does with data bits and parity it cannot carry; what counts is
+    // what was applied, so the state is read back.
+    if (tcsetattr(fd_, TCSANOW, &tio) != 0 && errno != EINVAL) return ConfigureResult::kSetStateFailed;
     termios applied{};
     if (tcgetattr(fd_, &applied) != 0) return ConfigureResult::kGetStateFailed;
-    if (cfgetospeed(&applied) != cfgetospeed(&tio) || (applied.c_cflag & CSTOPB) != (tio.c_cflag & CSTOPB)) {
+    const tcflag_t input_flags = ISTRIP | INPCK | IXON | IXOFF;
+    if (cfgetospeed(&applied) != cfgetospeed(&tio) || (applied.c_cflag & CSTOPB) != (tio.c_cflag & CSTOPB) ||
+        (applied.c_iflag & input_flags) != (tio.c_iflag & input_flags) || (applied.c_lflag & (ICANON | ECHO)) != 0) {
       return ConfigureResult::kSetStateFailed;
     }
     // Modem lines do not exist on pseudo-terminals; failures here are not errors.

@@ -46,6 +46,8 @@ TEST_F(SerialLineOverPty, ConfigureSetsTheLineParametersTheOtherSideSees) {
   };
   for (const LineSettings& wanted : cases) {
     ASSERT_EQ(line->Configure(wanted), ConfigureResult::kOk);
+    // Again, when a pseudo-terminal keeps nothing new of it.
+    ASSERT_EQ(line->Configure(wanted), ConfigureResult::kOk);
     termios seen{};
     ASSERT_EQ(tcgetattr(pty.Master(), &seen), 0);  // a master reports its slave's settings
     EXPECT_EQ(seen.c_lflag & (ICANON | ECHO), 0u) << "raw transfer expected";

@@ -1,0 +1,59 @@
+// ovitra-cli connect: proves that a reader answers, as the Communication Setup test does.
+#include <ostream>
+
+#include "ovitra/cli/command_registry.h"
+#include "ovitra/cli/link_options.h"
+#include "ovitra/link/command_set.h"
+#include "ovitra/link/exchange.h"
+
+namespace ovitra::cli {
+namespace {
+
+int RunConnect(CommandContext& context);
+
+const std::string kUsage = std::string(
+                               "Usage: ovitra-cli connect [link options]\n"
+                               "\n"
+                               "Opens the port and reads the reader's SWB register to prove that a reader\n"
+                               "answers, then closes the port again. Prints \"Communication test passed\" or\n"
+                               "\"Communication test failed\" with the reason.\n"
+                               "\n") +
+                           std::string(kLinkOptionsHelp) +
+                           "\nExit status: 0 a reader answered, 1 the settings could not be saved, 2 usage error,\n"
+                           "3 no reader answered.\n";
+
+const bool kRegistered = RegisterCommand({"connect", "prove that a reader answers on the link", kUsage, &RunConnect});
+
+const Command& Self() { return *FindCommand("connect"); }
+
+int RunConnect(CommandContext& context) {
+  std::string error;
+  const auto specs = WithLinkOptions({});
+  const auto parsed = ParseArguments(context.args, specs, error);
+  if (!parsed) return UsageError(context, Self(), error);
+  if (!parsed->Positionals().empty()) return UsageError(context, Self(), "connect takes no arguments, only options");
+  LinkSession session(context.err);
+  if (const auto problem = session.ApplyOptions(*parsed)) return UsageError(context, Self(), *problem);
+  CTesselApp& app = session.App();
+
+  context.out << "Testing communication.  Please wait..." << std::endl;
+  std::string reason;
+  const bool passed = ConnectReader(app, reason);
+  ClosePort(app);
+  if (passed) {
+    context.out << "Communication test passed\n";
+    if (app.settings.interface_type == kInterfaceRs232) context.out << DescribeSerialLine(app, app.settings) << '\n';
+  } else {
+    context.out << "Communication test failed";
+    if (!reason.empty() && reason != kBadSwitchValue) context.out << ".  " << TerminalText(reason) << ".";
+    context.out << '\n';
+    context.err << (app.settings.interface_type == kInterfaceWedge
+                        ? "Check the keyboard device (--keyboard-device) and that the reader is attached.\n"
+                        : "Check the port and the line settings; `ovitra-cli detect` searches for them.\n");
+  }
+  if (!session.SaveIfAsked(*parsed, context.err)) return kExitFailed;
+  return passed ? kExitOk : kExitNoConnection;
+}
+
+}  // namespace
+}  // namespace ovitra::cli

@@ -1,0 +1,159 @@
+#include "ovitra/cli/link_options.h"
+
+#include <filesystem>
+#include <ostream>
+
+#include "ovitra/link/exchange.h"
+
+namespace ovitra::cli {
+namespace {
+
+constexpr OptionSpec kLinkOptions[] = {
+    {"port", '\0', true},      {"baud", '\0', true},      {"parity", '\0', true},
+    {"data-bits", '\0', true}, {"stop-bits", '\0', true}, {"interface", '\0', true},
+    {"keyboard-device", '\0', true}, {"save", '\0', false},
+};
+
+constexpr std::string_view kParityNames[] = {"none", "odd", "even", "mark"};
+
+std::optional<std::uint8_t> ParityIndex(std::string_view text) {
+  for (std::uint8_t i = 0; i < 4; ++i) {
+    if (text == kParityNames[i] || (text.size() == 1 && text[0] == "NOEM"[i])) return i;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+const std::string_view kLinkOptionsHelp =
+    "Link options (default: the saved settings; given values are saved only with --save):\n"
+    "  --interface I       rs232 or wedge\n"
+    "  --port P            COMn (see `ovitra-cli ports`) or a device path such as /dev/ttyUSB0\n"
+    "  --baud B            300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600 or 115200\n"
+    "  --parity P          none, odd, even or mark\n"
+    "  --data-bits D       7 or 8\n"
+    "  --stop-bits S       1 or 2\n"
+    "  --keyboard-device F the keyboard-wedge device the reader's commands go to\n"
+    "  --save              keep the given values as the saved settings\n"
+    "Settings live under $XDG_CONFIG_HOME (default ~/.config); point it elsewhere to keep\n"
+    "a run apart from them.\n";
+
+std::vector<OptionSpec> WithLinkOptions(std::initializer_list<OptionSpec> own) {
+  std::vector<OptionSpec> specs(own);
+  specs.insert(specs.end(), std::begin(kLinkOptions), std::end(kLinkOptions));
+  return specs;
+}
+
+LinkSession::LinkSession(std::ostream& err)
+    : prompter_(err, PromptAnswer::No),
+      keyboard_(""),
+      app_(store_, AppServices{clock_, prompter_, opener_, &keyboard_, &keyboard_, nullptr}) {
+  app_.LoadSettings();
+  // The command line keeps using the port saved last; the window program chooses anew.
+  if (const auto port = store_.ReadInt(settings_key::kGroup, settings_key::kSerialPortIndex);
+      port && IsValidSetting(settings_key::kSerialPortIndex, *port)) {
+    app_.settings.serial_port = static_cast<std::uint8_t>(*port);
+  }
+  keyboard_.SetPath(store_.ReadString(settings_key::kWedgeGroup, settings_key::kKeyboardDevice).value_or(""));
+}
+
+std::optional<int> LinkSession::ResolvePort(std::string_view name, std::string& problem) {
+  // A path that names nothing gets no COM number to remember it by.
+  if (name.starts_with('/') && !std::filesystem::exists(std::filesystem::path(name))) {
+    problem = "there is no device " + std::string(name) + "; `ovitra-cli ports` lists the serial ports";
+    return std::nullopt;
+  }
+  const auto number = app_.port_numbers.NumberForName(name);
+  if (!number) {
+    problem = "unknown port name \"" + std::string(name) +
+              "\": give COMn (n from 1 to 99) or a device path such as /dev/ttyUSB0; `ovitra-cli ports` lists the ports";
+    return std::nullopt;
+  }
+  if (!app_.port_numbers.PathFor(*number)) {
+    problem = platform::ComName(*number) +
+              " is not a port this computer has seen; `ovitra-cli ports` lists the known ports, or give a device path";
+    return std::nullopt;
+  }
+  return number;
+}
+
+std::optional<std::string> LinkSession::ApplyOptions(const ParsedArguments& parsed) {
+  CommunicationSettings& s = app_.settings;
+  if (const auto value = parsed.Value("interface")) {
+    if (*value == "rs232") {
+      s.interface_type = kInterfaceRs232;
+    } else if (*value == "wedge") {
+      s.interface_type = kInterfaceWedge;
+    } else {
+      return "--interface takes rs232 or wedge, not \"" + *value + "\"";
+    }
+  }
+  // Every port given is resolved (and numbered) in order; the last one is used.
+  for (const std::string& value : parsed.Values("port")) {
+    std::string problem;
+    const auto number = ResolvePort(value, problem);
+    if (!number) return problem;
+    s.serial_port = static_cast<std::uint8_t>(*number);
+  }
+  if (const auto value = parsed.Value("baud")) {
+    std::optional<std::uint8_t> index;
+    for (std::uint8_t i = 0; i < 10; ++i) {
+      if (*value == std::to_string(*BaudRateForIndex(i))) index = i;
+    }
+    if (!index) return "--baud takes 300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600 or 115200, not \"" + *value + "\"";
+    s.baud_index = *index;
+  }
+  if (const auto value = parsed.Value("parity")) {
+    const auto index = ParityIndex(*value);
+    if (!index) return "--parity takes none, odd, even or mark, not \"" + *value + "\"";
+    s.parity_index = *index;
+  }
+  if (const auto value = parsed.Value("data-bits")) {
+    if (*value != "7" && *value != "8") return "--data-bits takes 7 or 8, not \"" + *value + "\"";
+    s.data_bits = static_cast<std::uint8_t>(*value == "7" ? 7 : 8);
+  }
+  if (const auto value = parsed.Value("stop-bits")) {
+    if (*value != "1" && *value != "2") return "--stop-bits takes 1 or 2, not \"" + *value + "\"";
+    s.stop_bits_index = static_cast<std::uint8_t>(*value == "1" ? 0 : 1);
+  }
+  if (const auto value = parsed.Value("keyboard-device")) keyboard_.SetPath(*value);
+  return std::nullopt;
+}
+
+bool LinkSession::SaveIfAsked(const ParsedArguments& parsed, std::ostream& err) {
+  if (!parsed.Has("save")) return true;
+  if (const auto value = parsed.Value("keyboard-device")) {
+    store_.WriteString(settings_key::kWedgeGroup, settings_key::kKeyboardDevice, *value);
+  }
+  if (!app_.SaveSettings()) {
+    err << "The settings could not be saved; check that the settings folder ($XDG_CONFIG_HOME or ~/.config) is "
+           "writable.\n";
+    return false;
+  }
+  return true;
+}
+
+std::string ShowBytes(std::string_view bytes) {
+  std::string shown;
+  for (const char c : bytes) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code >= 32 && code <= 126) {
+      shown += c;
+    } else {
+      shown += "<" + std::to_string(code) + ">";
+    }
+  }
+  return shown;
+}
+
+std::string DescribeSerialLine(CTesselApp& app, const CommunicationSettings& settings) {
+  std::string text = platform::ComName(settings.serial_port);
+  if (const auto path = app.port_numbers.PathFor(settings.serial_port)) text += " (" + *path + ")";
+  const auto baud = BaudRateForIndex(settings.baud_index);
+  text += ", " + (baud ? std::to_string(*baud) : std::string("?")) + " baud, " + std::to_string(settings.data_bits) +
+          " data bits, " + std::string(settings.parity_index < 4 ? kParityNames[settings.parity_index] : "?") +
+          " parity, " + (settings.stop_bits_index == 0 ? "1 stop bit" : "2 stop bits");
+  return text;
+}
+
+}  // namespace ovitra::cli

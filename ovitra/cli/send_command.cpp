@@ -1,0 +1,61 @@
+// ovitra-cli send: one command to the reader and its reply.
+#include <ostream>
+
+#include "ovitra/cli/command_registry.h"
+#include "ovitra/cli/link_options.h"
+#include "ovitra/link/command_set.h"
+#include "ovitra/link/exchange.h"
+
+namespace ovitra::cli {
+namespace {
+
+int RunSend(CommandContext& context);
+
+const std::string kUsage = std::string(
+                               "Usage: ovitra-cli send [link options] TEXT\n"
+                               "\n"
+                               "Sends TEXT to the reader as one framed command (CR, GS, TEXT, CR) and prints\n"
+                               "the reply, with every byte outside 32-126 shown as <n> (so a final CR reads <13>).\n"
+                               "For example `ovitra-cli send VR` reads the version and `ovitra-cli send SWB` the\n"
+                               "switch register B.\n"
+                               "\n") +
+                           std::string(kLinkOptionsHelp) +
+                           "\nExit status: 0 a reply came back, 1 the transport failed or the settings could not\n"
+                           "be saved, 2 usage error, 3 the port could not be opened.\n";
+
+const bool kRegistered = RegisterCommand({"send", "send one command to the reader and show the reply", kUsage, &RunSend});
+
+const Command& Self() { return *FindCommand("send"); }
+
+int RunSend(CommandContext& context) {
+  std::string error;
+  const auto specs = WithLinkOptions({});
+  const auto parsed = ParseArguments(context.args, specs, error);
+  if (!parsed) return UsageError(context, Self(), error);
+  if (parsed->Positionals().size() != 1) return UsageError(context, Self(), "send takes exactly one command TEXT");
+  const std::string& text = parsed->Positionals().front();
+  if (text.empty()) return UsageError(context, Self(), "the command TEXT is empty");
+  LinkSession session(context.err);
+  if (const auto problem = session.ApplyOptions(*parsed)) return UsageError(context, Self(), *problem);
+  CTesselApp& app = session.App();
+
+  OpenPort(app, error);
+  if (!error.empty()) {
+    context.err << error << "\nCheck the port (--port) and that no other program uses it.\n";
+    ClosePort(app);
+    return kExitNoConnection;
+  }
+  std::string reply;
+  Exchange(app, FrameCommand(app, text), reply, error, "\r", kCommandWaitMs);
+  ClosePort(app);
+  context.out << ShowBytes(reply) << '\n';
+  if (!error.empty()) {
+    context.err << error << "\nCheck the line settings; `ovitra-cli detect` searches for them.\n";
+    return kExitFailed;
+  }
+  if (!session.SaveIfAsked(*parsed, context.err)) return kExitFailed;
+  return kExitOk;
+}
+
+}  // namespace
+}  // namespace ovitra::cli
