@@ -17,8 +17,8 @@ struct LineSettings {
   int data_bits = 8;  // 5 to 8
   Parity parity = Parity::None;
   int stop_bits = 1;  // 1 or 2
-  // RTS is raised while the port is open and lowered only by the driver's own
-  // receive flow control; output never waits for CTS (no CTS-gated output).
+  // Raises RTS while the port is open. POSIX has no receive-only RTS flow control,
+  // and output never waits for CTS, so a reader without CTS wiring still hears us.
   bool rts_handshake = false;
 };
 
