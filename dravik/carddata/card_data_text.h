@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "dravik/carddata/card_data_record.h"
+
+namespace dravik {
+
+enum class TrailingSeparator { kNo, kYes };
+
+// The 32 fields of a card data record as one text, each followed by the separator except the
+// last (which gets one too with TrailingSeparator::kYes): product ID (hex), device serial number,
+// any-error value, encode type, the three decode statuses, Fluxel status (hex), the three track
+// lengths, the three masked track lengths, Fluxel length, the sixteen text fields (tracks, masked
+// tracks, session ID, KSN, first name, surname, account number, expiry month and year, tracks
+// 1-3, masked tracks 1-3, Fluxel data) and the status value.
+std::string CardDataText(const CardDataRecord& record, std::string_view separator, TrailingSeparator trailing);
+
+}  // namespace dravik
