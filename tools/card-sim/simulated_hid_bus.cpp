@@ -152,7 +152,8 @@ std::unique_ptr<SimulatedHidBus> BusFromNames(std::string_view names) {
     names = comma == std::string_view::npos ? std::string_view{} : names.substr(comma + 1);
     name.erase(std::remove_if(name.begin(), name.end(), [](unsigned char c) { return std::isspace(c); }), name.end());
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (name.empty()) continue;
+    // Bluetooth LE and serial-framed readers are served by the simulated connection module.
+    if (name.empty() || name.starts_with("ble-") || name.starts_with("serial-")) continue;
     if (auto device = MakeSimulatedReader(name, ++counts[name])) {
       bus->Plug(std::move(device));
     } else {

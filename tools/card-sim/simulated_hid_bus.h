@@ -44,7 +44,8 @@ std::shared_ptr<SimulatedHidDevice> MakeSimulatedReader(std::string_view name, i
 std::vector<std::string> SimulatedReaderNames();
 
 // A bus holding one reader for each name of a comma-separated list ("sabrel,wardel");
-// unknown names are reported on stderr and left out.
+// names beginning "ble-" or "serial-" belong to the simulated connection module; unknown
+// names are reported on stderr and left out.
 std::unique_ptr<SimulatedHidBus> BusFromNames(std::string_view names);
 
 // The environment variable that makes the library use simulated readers instead of hidapi.

@@ -51,6 +51,12 @@ void SimulatedHidDevice::Unplug() {
   input_ready_.notify_all();
 }
 
+void SimulatedHidDevice::Replug() {
+  const std::lock_guard lock(mutex_);
+  unplugged_ = false;
+  input_.clear();
+}
+
 bool SimulatedHidDevice::Unplugged() const {
   const std::lock_guard lock(mutex_);
   return unplugged_;

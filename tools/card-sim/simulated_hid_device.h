@@ -41,6 +41,8 @@ public:
 
   // Control.
   void Unplug();
+  // Plugs an unplugged device back in (connections opened before stay lost).
+  void Replug();
   bool Unplugged() const;
   // The next n feature reads fail as a stalled transfer would.
   void FailFeatureReads(int n);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+// A shared library loaded at run time (dlopen), unloaded when the object goes.
+class SharedModule {
+public:
+  struct LoadResult {
+    std::unique_ptr<SharedModule> module;  // null on failure
+    std::string error;                     // the system's reason when loading failed
+  };
+
+  // Loads exactly the file at an absolute path: no search of any library path.
+  static LoadResult Load(const std::filesystem::path& absolute_path);
+
+  ~SharedModule();
+  SharedModule(const SharedModule&) = delete;
+  SharedModule& operator=(const SharedModule&) = delete;
+
+  // The address of an exported symbol; null when the module has none of that name.
+  void* Symbol(const char* name) const;
+  const std::filesystem::path& Path() const { return path_; }
+
+private:
+  SharedModule(void* handle, std::filesystem::path path) : handle_(handle), path_(std::move(path)) {}
+
+  void* handle_;
+  std::filesystem::path path_;
+};
+
+}  // namespace platform

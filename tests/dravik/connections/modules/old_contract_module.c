@@ -1,0 +1,15 @@
+/* A module built for another contract version. */
+#include "dravik/include/dravik_module.h"
+
+DRAVIK_MODULE_EXPORT uint32_t DravikModuleContractVersion(void) { return DRAVIK_MODULE_CONTRACT_VERSION + 98u; }
+DRAVIK_MODULE_EXPORT int32_t EnumDevices(DravikEnumCallback callback, void* context) {
+  (void)callback;
+  (void)context;
+  return 0;
+}
+DRAVIK_MODULE_EXPORT int32_t OpenConnection(const char* text, const DravikHost* host, DravikModuleConnection* connection) {
+  (void)text;
+  (void)host;
+  (void)connection;
+  return 0;
+}
