@@ -54,7 +54,12 @@ void iConnection::DeliverReport(const std::uint8_t* report, std::size_t length) 
     callback = data_callback_;
     context = data_context_;
   }
-  if (callback != nullptr) callback(this, report, length, context);
+  if (callback == nullptr) return;
+  // A failing receiver must neither end the connection's thread nor unwind through a module.
+  try {
+    callback(this, report, length, context);
+  } catch (...) {
+  }
 }
 
 void iConnection::DeliverDisconnection() {
@@ -67,7 +72,11 @@ void iConnection::DeliverDisconnection() {
     context = disconnection_context_;
     path = path_;
   }
-  if (callback != nullptr) callback(path.c_str(), 1, context);
+  if (callback == nullptr) return;
+  try {
+    callback(path.c_str(), 1, context);
+  } catch (...) {
+  }
 }
 
 void iConnection::DropCallbacks() {

@@ -108,7 +108,8 @@ public:
 
 protected:
   void SetPath(std::string path);
-  // Calls the data callback as it is set at this moment, when one is set.
+  // Calls the data callback as it is set at this moment, when one is set. Exceptions from
+  // the callbacks stop here.
   void DeliverReport(const std::uint8_t* report, std::size_t length);
   // Calls the disconnection callback as it is set at this moment, when one is set.
   void DeliverDisconnection();

@@ -83,16 +83,21 @@ void ConnectionModule::EnumDevices(const EnumerationCallback& callback) {
                                            const DravikDeviceDescription* described) -> std::int32_t {
     // A module's report without a text or a description gives nothing to list.
     if (entry == nullptr || described == nullptr || described->size < sizeof(DravikDeviceDescription)) return 0;
-    DeviceDescription description;
-    description.kind = described->kind;
-    description.detail = described->detail;
-    description.product_id = static_cast<std::uint16_t>(described->detail >> 16);
-    description.vendor_id = static_cast<std::uint16_t>(described->detail & 0xFFFF);
-    std::copy(std::begin(described->service_id), std::end(described->service_id), description.service_id.begin());
-    if (described->serial_number != nullptr) description.serial_number = described->serial_number;
-    if (described->scheme != nullptr) description.scheme = described->scheme;
-    if (described->product_name != nullptr) description.product_name = described->product_name;
-    return (*static_cast<Walk*>(context)->callback)(entry, description) ? 1 : 0;
+    // Nothing may unwind through the module's frames: a failure here stops the walk.
+    try {
+      DeviceDescription description;
+      description.kind = described->kind;
+      description.detail = described->detail;
+      description.product_id = static_cast<std::uint16_t>(described->detail >> 16);
+      description.vendor_id = static_cast<std::uint16_t>(described->detail & 0xFFFF);
+      std::copy(std::begin(described->service_id), std::end(described->service_id), description.service_id.begin());
+      if (described->serial_number != nullptr) description.serial_number = described->serial_number;
+      if (described->scheme != nullptr) description.scheme = described->scheme;
+      if (described->product_name != nullptr) description.product_name = described->product_name;
+      return (*static_cast<Walk*>(context)->callback)(entry, description) ? 1 : 0;
+    } catch (...) {
+      return 1;
+    }
   };
   const std::lock_guard lock(call_mutex_);
   enum_devices_(trampoline, &walk);
