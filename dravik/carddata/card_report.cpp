@@ -1,5 +1,6 @@
 #include "dravik/carddata/card_report.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
