@@ -5,7 +5,9 @@
 
 namespace platform {
 
-std::string ComName(int number) { return "COM" + std::to_string(number); }
+std::string ComName(int number) {
+  return "COM" + std::to_string(number);
+}
 
 std::optional<int> ParseComName(std::string_view text) {
   if (text.size() < 4 || text.size() > 5) return std::nullopt;

@@ -13,7 +13,7 @@ namespace platform {
 // "ports" (key "COMn", value the device path): a path gets the lowest free number
 // the first time it is seen and keeps it, as Windows numbers its adapters.
 class ComPortNumbering {
-public:
+ public:
   static constexpr int kMaxNumber = 99;
   static constexpr std::string_view kGroup = "ports";
 
@@ -31,7 +31,7 @@ public:
   // path (beginning with "/"), which gets its number here. nullopt for anything else.
   std::optional<int> NumberForName(std::string_view name);
 
-private:
+ private:
   SettingsStore& store_;
 };
 

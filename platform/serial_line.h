@@ -60,7 +60,7 @@ enum class ConfigureResult { kOk, kGetStateFailed, kSetStateFailed };
 // not overlap a Read or Write on another thread. Destroying the line closes it; the
 // owner stops its reader thread (Cancel, then join) before that.
 class SerialLine {
-public:
+ public:
   virtual ~SerialLine() = default;
 
   // Reads the current line state, sets raw 8-bit transfer with the given

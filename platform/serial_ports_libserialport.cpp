@@ -18,7 +18,8 @@ std::vector<SerialPortInfo> ListSerialPorts() {
     ports.push_back({name, description != nullptr ? description : ""});
   }
   sp_free_port_list(list);
-  std::sort(ports.begin(), ports.end(), [](const SerialPortInfo& a, const SerialPortInfo& b) { return a.path < b.path; });
+  std::sort(ports.begin(), ports.end(),
+            [](const SerialPortInfo& a, const SerialPortInfo& b) { return a.path < b.path; });
   return ports;
 }
 

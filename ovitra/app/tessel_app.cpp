@@ -12,9 +12,9 @@ struct SettingRange {
 };
 
 constexpr SettingRange kRanges[] = {
-    {settings_key::kInterfaceType, 0, 2}, {settings_key::kBaudIndex, 0, 9},
-    {settings_key::kParityIndex, 0, 3},   {settings_key::kStopBitsIndex, 0, 1},
-    {settings_key::kDataBits, 7, 8},      {settings_key::kSerialPortIndex, 0, platform::ComPortNumbering::kMaxNumber},
+    {settings_key::kInterfaceType, 0, 2},   {settings_key::kBaudIndex, 0, 9},
+    {settings_key::kParityIndex, 0, 3},     {settings_key::kStopBitsIndex, 0, 1},
+    {settings_key::kDataBits, 7, 8},        {settings_key::kSerialPortIndex, 0, platform::ComPortNumbering::kMaxNumber},
     {settings_key::kTelephoneKeypad, 0, 1},
 };
 
@@ -55,7 +55,8 @@ CTesselApp::CTesselApp(platform::SettingsStore& store_in, AppServices services_i
 
 CTesselApp::~CTesselApp() = default;
 
-void CTesselApp::InitInstance(const std::vector<std::string>& parameters, const std::filesystem::path& working_directory) {
+void CTesselApp::InitInstance(const std::vector<std::string>& parameters,
+                              const std::filesystem::path& working_directory) {
   const CMNDLINE command_line = ParseCommandLine(parameters);
   konrav_mode = command_line.konrav || KonravMarkerPresent(working_directory);
   debug_mode = command_line.debug;

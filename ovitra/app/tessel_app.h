@@ -88,7 +88,7 @@ struct AppServices {
 // run-time state every reader operation consults. One per run of a program; code
 // receives it by reference (tests make as many as they like).
 class CTesselApp {
-public:
+ public:
   CTesselApp(platform::SettingsStore& store, AppServices services);
   ~CTesselApp();
   CTesselApp(const CTesselApp&) = delete;

@@ -24,7 +24,9 @@ const std::string kUsage = std::string(
 
 const bool kRegistered = RegisterCommand({"connect", "prove that a reader answers on the link", kUsage, &RunConnect});
 
-const Command& Self() { return *FindCommand("connect"); }
+const Command& Self() {
+  return *FindCommand("connect");
+}
 
 int RunConnect(CommandContext& context) {
   std::string error;

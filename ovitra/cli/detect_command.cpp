@@ -31,21 +31,25 @@ const std::string kUsage = std::string(
 const bool kRegistered =
     RegisterCommand({"detect", "search the serial ports for a reader and its line settings", kUsage, &RunDetect});
 
-const Command& Self() { return *FindCommand("detect"); }
+const Command& Self() {
+  return *FindCommand("detect");
+}
 
 std::atomic<bool> g_interrupted{false};
-void OnInterrupt(int) { g_interrupted.store(true); }
+void OnInterrupt(int) {
+  g_interrupted.store(true);
+}
 
 // Prints each status line once; the Stop button is Ctrl+C.
 class ConsoleDetectView final : public DetectView {
-public:
+ public:
   explicit ConsoleDetectView(std::ostream& out) : out_(out) {}
   void SetStatus(std::string_view text) override { out_ << text << std::endl; }
   void SetProgress(int) override {}
   void ShowPort(int) override {}
   bool CancelRequested() override { return g_interrupted.load(); }
 
-private:
+ private:
   std::ostream& out_;
 };
 

@@ -9,7 +9,7 @@
 namespace ovitra::cli {
 
 class OpenDeviceKeyboard final : public KeyboardDevice {
-public:
+ public:
   explicit OpenDeviceKeyboard(DeviceKeyboard& owner) : owner_(owner) {}
   ~OpenDeviceKeyboard() override {
     close(owner_.fd_);
@@ -28,7 +28,7 @@ public:
     return true;
   }
 
-private:
+ private:
   DeviceKeyboard& owner_;
 };
 

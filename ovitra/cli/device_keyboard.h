@@ -12,7 +12,7 @@ namespace ovitra::cli {
 // character device (the path in the settings), and the reader's typed reply is read
 // back from the same device while it is open. An empty path means none configured.
 class DeviceKeyboard final : public KeyboardDriver, public KeystrokeSource {
-public:
+ public:
   explicit DeviceKeyboard(std::string path) : path_(std::move(path)) {}
   ~DeviceKeyboard() override;
 
@@ -20,7 +20,7 @@ public:
   std::unique_ptr<KeyboardDevice> Open() override;
   std::string TakeTyped() override;
 
-private:
+ private:
   friend class OpenDeviceKeyboard;
   std::string path_;
   int fd_ = -1;  // open while a KeyboardDevice from Open() lives

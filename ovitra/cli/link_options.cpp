@@ -9,9 +9,8 @@ namespace ovitra::cli {
 namespace {
 
 constexpr OptionSpec kLinkOptions[] = {
-    {"port", '\0', true},      {"baud", '\0', true},      {"parity", '\0', true},
-    {"data-bits", '\0', true}, {"stop-bits", '\0', true}, {"interface", '\0', true},
-    {"keyboard-device", '\0', true}, {"save", '\0', false},
+    {"port", '\0', true},      {"baud", '\0', true},      {"parity", '\0', true},          {"data-bits", '\0', true},
+    {"stop-bits", '\0', true}, {"interface", '\0', true}, {"keyboard-device", '\0', true}, {"save", '\0', false},
 };
 
 constexpr std::string_view kParityNames[] = {"none", "odd", "even", "mark"};
@@ -65,8 +64,9 @@ std::optional<int> LinkSession::ResolvePort(std::string_view name, std::string& 
   }
   const auto number = app_.port_numbers.NumberForName(name);
   if (!number) {
-    problem = "unknown port name \"" + std::string(name) +
-              "\": give COMn (n from 1 to 99) or a device path such as /dev/ttyUSB0; `ovitra-cli ports` lists the ports";
+    problem =
+        "unknown port name \"" + std::string(name) +
+        "\": give COMn (n from 1 to 99) or a device path such as /dev/ttyUSB0; `ovitra-cli ports` lists the ports";
     return std::nullopt;
   }
   if (!app_.port_numbers.PathFor(*number)) {
@@ -100,7 +100,8 @@ std::optional<std::string> LinkSession::ApplyOptions(const ParsedArguments& pars
     for (std::uint8_t i = 0; i < 10; ++i) {
       if (*value == std::to_string(*BaudRateForIndex(i))) index = i;
     }
-    if (!index) return "--baud takes 300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600 or 115200, not \"" + *value + "\"";
+    if (!index)
+      return "--baud takes 300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600 or 115200, not \"" + *value + "\"";
     s.baud_index = *index;
   }
   if (const auto value = parsed.Value("parity")) {

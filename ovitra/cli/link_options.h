@@ -25,7 +25,7 @@ extern const std::string_view kLinkOptionsHelp;
 // points them elsewhere), the system's serial ports and wedge device, and the
 // application object, with the command line's transport options applied.
 class LinkSession {
-public:
+ public:
   explicit LinkSession(std::ostream& err);
   LinkSession(const LinkSession&) = delete;
   LinkSession& operator=(const LinkSession&) = delete;
@@ -40,7 +40,7 @@ public:
   // Saves the settings when --save was given; false (and says why) when that failed.
   bool SaveIfAsked(const ParsedArguments& parsed, std::ostream& err);
 
-private:
+ private:
   platform::QSettingsStore store_;
   SystemClock clock_;
   ConsolePrompter prompter_;

@@ -23,7 +23,9 @@ constexpr std::string_view kUsage =
 
 const bool kRegistered = RegisterCommand({"ports", "list the serial ports and their COM numbers", kUsage, &RunPorts});
 
-const Command& Self() { return *FindCommand("ports"); }
+const Command& Self() {
+  return *FindCommand("ports");
+}
 
 int RunPorts(CommandContext& context) {
   std::string error;

@@ -23,9 +23,12 @@ const std::string kUsage = std::string(
                            "\nExit status: 0 a reply came back, 1 the transport failed or the settings could not\n"
                            "be saved, 2 usage error, 3 the port could not be opened.\n";
 
-const bool kRegistered = RegisterCommand({"send", "send one command to the reader and show the reply", kUsage, &RunSend});
+const bool kRegistered =
+    RegisterCommand({"send", "send one command to the reader and show the reply", kUsage, &RunSend});
 
-const Command& Self() { return *FindCommand("send"); }
+const Command& Self() {
+  return *FindCommand("send");
+}
 
 int RunSend(CommandContext& context) {
   std::string error;

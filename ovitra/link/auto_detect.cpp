@@ -121,11 +121,19 @@ DetectResult AutoDetect(CTesselApp& app, const std::vector<int>& ports, std::siz
             settings.stop_bits = stop + 1;
             settings.rts_handshake = true;
             switch (RunTrial(app, *line, settings, baud)) {
-              case Trial::kNothing: break;
-              case Trial::kEcho: echo = true; break;
+              case Trial::kNothing:
+                break;
+              case Trial::kEcho:
+                echo = true;
+                break;
               case Trial::kFound:
-                result = {true, false, port, static_cast<std::uint8_t>(baud), static_cast<std::uint8_t>(parity),
-                          static_cast<std::uint8_t>(data_bits), static_cast<std::uint8_t>(stop)};
+                result = {true,
+                          false,
+                          port,
+                          static_cast<std::uint8_t>(baud),
+                          static_cast<std::uint8_t>(parity),
+                          static_cast<std::uint8_t>(data_bits),
+                          static_cast<std::uint8_t>(stop)};
                 break;
             }
           }

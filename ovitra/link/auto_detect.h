@@ -26,7 +26,7 @@ SerialPortList EnumerateSerialPorts(CTesselApp& app, const std::vector<std::stri
 
 // What the search shows and how it learns of a cancel, between trials.
 class DetectView {
-public:
+ public:
   virtual ~DetectView() = default;
   virtual void SetStatus(std::string_view text) = 0;
   virtual void SetProgress(int percent) = 0;

@@ -29,7 +29,9 @@ bool IsSecretSetting(std::uint16_t number) {
   return number == setting::kFtpPasswordFixed || number == setting::kUserPassword;
 }
 
-std::string Masked(std::string_view value) { return std::string(value.size(), '*'); }
+std::string Masked(std::string_view value) {
+  return std::string(value.size(), '*');
+}
 
 // A reply as the trace shows it: for a secret setting, everything after the first
 // "=" but the line ends becomes asterisks.
@@ -44,7 +46,9 @@ std::string TracedReply(std::uint16_t number, std::string_view reply) {
   return shown;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
@@ -264,7 +268,7 @@ MicrType MicrTypeFromVersion(CTesselApp& app, std::string_view version) {
     MicrType type;
   };
   static constexpr Rule kRules[] = {
-      {"SW 226", MicrType::KestivRs232},     {"VERSION NR", MicrType::Rs232Fullset},
+      {"SW 226", MicrType::KestivRs232},      {"VERSION NR", MicrType::Rs232Fullset},
       {"VERSION AR", MicrType::Rs232Fullset}, {"VERSION HY", MicrType::Rs232Fullset},
       {"VERSION OR", MicrType::Rs232Fullset}, {"VERSION MR", MicrType::Rs232Subset},
       {"VERSION NW", MicrType::WedgeFullset}, {"VERSION AW", MicrType::WedgeFullset},
@@ -288,8 +292,12 @@ bool KeyboardCommand(CTesselApp& app, std::string_view command) {
 
 }  // namespace
 
-bool DisableKeyboard(CTesselApp& app) { return KeyboardCommand(app, "\rDK\r"); }
-bool EnableKeyboard(CTesselApp& app) { return KeyboardCommand(app, "\rEK\r"); }
+bool DisableKeyboard(CTesselApp& app) {
+  return KeyboardCommand(app, "\rDK\r");
+}
+bool EnableKeyboard(CTesselApp& app) {
+  return KeyboardCommand(app, "\rEK\r");
+}
 
 bool ConnectReader(CTesselApp& app, std::string& error) {
   if (app.settings.interface_type == kInterfaceUsbKb) {

@@ -30,8 +30,7 @@ bool WriteExtendedSetting(CTesselApp& app, std::uint16_t number, std::string_vie
 bool WriteExtendedSettingVerified(CTesselApp& app, std::uint16_t number, std::string_view value, std::string& error);
 bool ReadSwitch(CTesselApp& app, std::string_view name, std::string& value, std::string& error);
 bool WriteSwitch(CTesselApp& app, std::string_view name, std::string_view value, std::uint16_t wait_ms);
-bool WriteSwitchVerified(CTesselApp& app, std::string_view name, std::string_view value, std::string& error,
-                         bool wait);
+bool WriteSwitchVerified(CTesselApp& app, std::string_view name, std::string_view value, std::string& error, bool wait);
 bool ReadVersion(CTesselApp& app, std::string& version);
 MicrType MicrTypeFromVersion(CTesselApp& app, std::string_view version);
 bool DisableKeyboard(CTesselApp& app);

@@ -25,7 +25,9 @@ std::span<const std::uint8_t> Bytes(std::string_view text) {
 }
 
 // Write time-out of the serial port: 200 ms per byte plus 500 ms.
-milliseconds WriteTimeout(std::size_t size) { return milliseconds(200 * static_cast<long>(size) + 500); }
+milliseconds WriteTimeout(std::size_t size) {
+  return milliseconds(200 * static_cast<long>(size) + 500);
+}
 
 bool WriteCommand(platform::SerialLine& line, std::string_view command) {
   return line.Write(Bytes(command), WriteTimeout(command.size())).status == platform::IoStatus::kOk;
@@ -33,7 +35,8 @@ bool WriteCommand(platform::SerialLine& line, std::string_view command) {
 
 bool ContainsResetCommand(std::string_view command) {
   std::string lower(command);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return lower.find("rs\r") != std::string::npos;
 }
 
@@ -202,10 +205,18 @@ void ClosePort(CTesselApp& app) {
 void Exchange(CTesselApp& app, std::string_view command, std::string& reply, std::string& error,
               std::optional<std::string_view> /*terminator*/, std::uint16_t wait_ms) {
   switch (app.settings.interface_type) {
-    case kInterfaceRs232: SerialExchange(app, command, reply, error, wait_ms); return;
-    case kInterfaceWedge: WedgeExchange(app, command, reply, error, wait_ms); return;
-    case kInterfaceUsbKb: UsbExchange(app, command, reply, wait_ms); return;
-    default: error = "Bad Interface Type"; return;
+    case kInterfaceRs232:
+      SerialExchange(app, command, reply, error, wait_ms);
+      return;
+    case kInterfaceWedge:
+      WedgeExchange(app, command, reply, error, wait_ms);
+      return;
+    case kInterfaceUsbKb:
+      UsbExchange(app, command, reply, wait_ms);
+      return;
+    default:
+      error = "Bad Interface Type";
+      return;
   }
 }
 

@@ -7,7 +7,7 @@ namespace ovitra {
 // The characters a keyboard-wedge (or USB keyboard) reader typed: the window program
 // feeds it from its key events, the command line from the reader's keyboard device.
 class KeystrokeSource {
-public:
+ public:
   virtual ~KeystrokeSource() = default;
   // Removes and returns every character typed since the last call, oldest first,
   // as 8-bit character codes; never waits.

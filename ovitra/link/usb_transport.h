@@ -9,7 +9,7 @@ namespace ovitra {
 // takes commands as hexadecimal text. The application holds one when the library is
 // there; without one the USB KB interface behaves as with no USB device attached.
 class UsbTransport {
-public:
+ public:
   virtual ~UsbTransport() = default;
   // True when the USB device is open (opening it on first need).
   virtual bool EnsureConnected() = 0;

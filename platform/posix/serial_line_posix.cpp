@@ -36,7 +36,7 @@ struct ErrorCounts {
 };
 
 class PosixSerialLine final : public SerialLine {
-public:
+ public:
   PosixSerialLine(std::string path, int fd, int wake_read, int wake_write)
       : path_(std::move(path)), fd_(fd), wake_read_(wake_read), wake_write_(wake_write) {
     counters_known_ = ReadCounters(last_counts_);
@@ -145,7 +145,7 @@ public:
 
   const std::string& Path() const override { return path_; }
 
-private:
+ private:
   // Waits until the device is ready for events, the wait ends, or Cancel wakes us.
   IoStatus WaitFor(short events, int timeout_ms) {
     pollfd fds[2] = {{fd_, events, 0}, {wake_read_, POLLIN, 0}};
@@ -185,13 +185,18 @@ OpenError ErrorFromErrno(int error) {
   switch (error) {
     case ENOENT:
     case ENXIO:
-    case ENODEV: return OpenError::kNotFound;
+    case ENODEV:
+      return OpenError::kNotFound;
     case EBUSY:
-    case EWOULDBLOCK: return OpenError::kBusy;
+    case EWOULDBLOCK:
+      return OpenError::kBusy;
     case EACCES:
-    case EPERM: return OpenError::kAccessDenied;
-    case ENOTTY: return OpenError::kNotSerial;
-    default: return OpenError::kOther;
+    case EPERM:
+      return OpenError::kAccessDenied;
+    case ENOTTY:
+      return OpenError::kNotSerial;
+    default:
+      return OpenError::kOther;
   }
 }
 

@@ -1,10 +1,11 @@
+#include "ovitra/app/tessel_app.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
-#include "ovitra/app/tessel_app.h"
 #include "tests/support/scripted_prompter.h"
 #include "tests/support/virtual_clock.h"
 
@@ -41,12 +42,12 @@ TEST(CTesselApp, StoredValuesOutsideTheirRangesFallBackToTheDefault) {
     int loaded;
   };
   const Case cases[] = {
-      {settings_key::kInterfaceType, 2, 2},  {settings_key::kInterfaceType, 3, 0},
-      {settings_key::kBaudIndex, 9, 9},      {settings_key::kBaudIndex, 10, 5},
-      {settings_key::kBaudIndex, -1, 5},     {settings_key::kParityIndex, 3, 3},
-      {settings_key::kParityIndex, 4, 0},    {settings_key::kStopBitsIndex, 1, 1},
-      {settings_key::kStopBitsIndex, 2, 0},  {settings_key::kDataBits, 7, 7},
-      {settings_key::kDataBits, 9, 8},       {settings_key::kDataBits, 0, 8},
+      {settings_key::kInterfaceType, 2, 2},   {settings_key::kInterfaceType, 3, 0},
+      {settings_key::kBaudIndex, 9, 9},       {settings_key::kBaudIndex, 10, 5},
+      {settings_key::kBaudIndex, -1, 5},      {settings_key::kParityIndex, 3, 3},
+      {settings_key::kParityIndex, 4, 0},     {settings_key::kStopBitsIndex, 1, 1},
+      {settings_key::kStopBitsIndex, 2, 0},   {settings_key::kDataBits, 7, 7},
+      {settings_key::kDataBits, 9, 8},        {settings_key::kDataBits, 0, 8},
       {settings_key::kTelephoneKeypad, 1, 1}, {settings_key::kTelephoneKeypad, 256, 0},
   };
   for (const Case& c : cases) {
@@ -54,12 +55,12 @@ TEST(CTesselApp, StoredValuesOutsideTheirRangesFallBackToTheDefault) {
     f.store.WriteInt(settings_key::kGroup, c.key, c.stored);
     f.app.LoadSettings();
     const CommunicationSettings& s = f.app.settings;
-    const int loaded = c.key == settings_key::kInterfaceType ? s.interface_type
-                       : c.key == settings_key::kBaudIndex   ? s.baud_index
-                       : c.key == settings_key::kParityIndex ? s.parity_index
+    const int loaded = c.key == settings_key::kInterfaceType   ? s.interface_type
+                       : c.key == settings_key::kBaudIndex     ? s.baud_index
+                       : c.key == settings_key::kParityIndex   ? s.parity_index
                        : c.key == settings_key::kStopBitsIndex ? s.stop_bits_index
-                       : c.key == settings_key::kDataBits    ? s.data_bits
-                                                             : s.telephone_keypad;
+                       : c.key == settings_key::kDataBits      ? s.data_bits
+                                                               : s.telephone_keypad;
     EXPECT_EQ(loaded, c.loaded) << c.key << "=" << c.stored;
   }
   AppFixture text;

@@ -16,7 +16,9 @@ using testing::IsolatedSettings;
 using testing::MicrSimProcess;
 using testing::RunProgram;
 
-testing::ProgramRun Cli(std::vector<std::string> args) { return RunProgram(BuiltProgram("ovitra/cli/ovitra-cli"), args); }
+testing::ProgramRun Cli(std::vector<std::string> args) {
+  return RunProgram(BuiltProgram("ovitra/cli/ovitra-cli"), args);
+}
 
 std::size_t Count(const std::string& text, const std::string& piece) {
   std::size_t count = 0;
@@ -93,11 +95,11 @@ TEST(LinkCommands, ConnectAndSendTellWhatWentWrong) {
 TEST(LinkCommands, BadPortNamesAndOptionValuesAreUsageErrors) {
   IsolatedSettings settings;
   const std::vector<std::vector<std::string>> cases = {
-      {"send", "--port", "ttyS0", "VR"},      {"send", "--port", "COM100", "VR"},
-      {"send", "--port", "COM5", "VR"},       {"send", "--port", "/dev/no-such-port", "VR"},
-      {"connect", "--baud", "1234"},          {"connect", "--parity", "space"},
-      {"connect", "--data-bits", "9"},        {"connect", "--stop-bits", "0"},
-      {"connect", "--interface", "usb"},      {"send"},
+      {"send", "--port", "ttyS0", "VR"}, {"send", "--port", "COM100", "VR"},
+      {"send", "--port", "COM5", "VR"},  {"send", "--port", "/dev/no-such-port", "VR"},
+      {"connect", "--baud", "1234"},     {"connect", "--parity", "space"},
+      {"connect", "--data-bits", "9"},   {"connect", "--stop-bits", "0"},
+      {"connect", "--interface", "usb"}, {"send"},
   };
   for (const auto& args : cases) {
     const auto run = Cli(args);

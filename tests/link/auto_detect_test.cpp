@@ -1,6 +1,7 @@
+#include "ovitra/link/auto_detect.h"
+
 #include <gtest/gtest.h>
 
-#include "ovitra/link/auto_detect.h"
 #include "tests/support/link_fixture.h"
 
 namespace ovitra {
@@ -37,11 +38,17 @@ TEST(AutoDetect, FindsAReaderAtEachLineSettingInTheSearchOrder) {
   };
   const Case cases[] = {
       // 4 bauds above 9600 with 12 trials each, then 8N1 is the first at 9600.
-      {ReaderAt(9600, 8, platform::Parity::None, 1), {true, false, 1, 5, 0, 8, 0}, 49,
+      {ReaderAt(9600, 8, platform::Parity::None, 1),
+       {true, false, 1, 5, 0, 8, 0},
+       49,
        "Trying to detect COM1, 9600, N81..."},
-      {ReaderAt(19200, 7, platform::Parity::Even, 1), {true, false, 1, 6, 2, 7, 0}, 3 * 12 + 9,
+      {ReaderAt(19200, 7, platform::Parity::Even, 1),
+       {true, false, 1, 6, 2, 7, 0},
+       3 * 12 + 9,
        "Trying to detect COM1, 19200, E71..."},
-      {ReaderAt(300, 7, platform::Parity::Mark, 2), {true, false, 1, 0, 3, 7, 1}, 120,
+      {ReaderAt(300, 7, platform::Parity::Mark, 2),
+       {true, false, 1, 0, 3, 7, 1},
+       120,
        "Trying to detect COM1, 300, M72..."},
   };
   for (const Case& c : cases) {

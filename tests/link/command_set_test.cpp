@@ -1,6 +1,7 @@
+#include "ovitra/link/command_set.h"
+
 #include <gtest/gtest.h>
 
-#include "ovitra/link/command_set.h"
 #include "ovitra/link/exchange.h"
 #include "tests/support/link_fixture.h"
 
@@ -37,7 +38,9 @@ TEST(FrameCommand, FramesSerialAndWedgeCommandsWithCrGsAndUsbAsHexText) {
   LinkFixture f;
   EXPECT_EQ(FrameCommand(f.app, "SWB"), "\r\x1dSWB\r");
   f.app.settings.interface_type = kInterfaceWedge;
-  EXPECT_EQ(FrameCommand(f.app, "FC"), "\r\x1d" "FC\r");
+  EXPECT_EQ(FrameCommand(f.app, "FC"),
+            "\r\x1d"
+            "FC\r");
   f.app.settings.interface_type = kInterfaceUsbKb;
   EXPECT_EQ(FrameCommand(f.app, "FC"), "0746430D");
   EXPECT_EQ(FrameCommand(f.app, "VR"), "0756520D");
@@ -64,7 +67,8 @@ TEST(ReadFormatCode, CollectsTheFirstFourDigitsOfTheFirst127Characters) {
     std::string code = "keep";
     EXPECT_EQ(ReadFormatCode(f.app, code), c.ok) << c.reply;
     EXPECT_EQ(code, c.code);
-    EXPECT_EQ(f.Written(), Strings{"\r\x1d" "FC\r"});
+    EXPECT_EQ(f.Written(), Strings{"\r\x1d"
+                                   "FC\r"});
   }
   LinkFixture silent(Silent());
   std::string error, code;
@@ -79,14 +83,9 @@ TEST(ReadTessel, ParsesDecimalBytesEachFollowedByASpace) {
     std::string tessel;
   };
   const Case cases[] = {
-      {"!1 22 133 \r", true, "001022133"},
-      {"1 22 133", false, "keep"},
-      {"1 22 1234 \r", false, "keep"},
-      {"!12 7 D", true, "012007"},
-      {"1  2 \r", true, "001002"},
-      {"1 2x3 \r", false, "keep"},
-      {"1 22 7", true, "001022"},
-      {"!\r", true, ""},
+      {"!1 22 133 \r", true, "001022133"}, {"1 22 133", false, "keep"}, {"1 22 1234 \r", false, "keep"},
+      {"!12 7 D", true, "012007"},         {"1  2 \r", true, "001002"}, {"1 2x3 \r", false, "keep"},
+      {"1 22 7", true, "001022"},          {"!\r", true, ""},
   };
   for (const Case& c : cases) {
     Scripted f({c.reply});
@@ -255,8 +254,13 @@ TEST(WriteExtendedSettingVerified, FollowsTheWriteAndReadBackRules) {
       {"read back different", 0, "1.2.3.4", {"OK\r", "PR0=1.2.3.5\r"}, false, "", 2},
       {"read back rejected", 8, "u", {"OK\r", "?\r"}, true, "", 2},
       {"read back malformed", 8, "u", {"OK\r", "PR8"}, false, "", 2},
-      {"read back a question mark", 8, "u", {"OK\r", "PR8=?\r"}, false,
-       "+\rCheck data type, range, or string length.", 2},
+      {"read back a question mark",
+       8,
+       "u",
+       {"OK\r", "PR8=?\r"},
+       false,
+       "+\rCheck data type, range, or string length.",
+       2},
       {"masked read back of equal length", 10, "abcd", {"OK\r", "PR10=****\r"}, true, "", 2},
       {"masked read back of other length", 10, "abc", {"OK\r", "PR10=****\r"}, false, "", 2},
       {"empty read back of an empty value", 16, "", {"OK\r", "PR16=\r"}, true, "", 2},
@@ -344,8 +348,7 @@ TEST(ConnectReader, FailsAndClosesThePortForEachKindOfFailure) {
       {"silent serial reader", Silent(), kInterfaceRs232, 1, true, "Bad switch value read"},
       {"reader at another speed", serial_at_19200, kInterfaceRs232, 1, true, "Bad switch value read"},
       {"no port chosen", {}, kInterfaceRs232, 0, true, "No serial port established"},
-      {"wedge without a device", OfType(MicrType::WedgeFullset), kInterfaceWedge, 1, false,
-       "Can't open keyboard port"},
+      {"wedge without a device", OfType(MicrType::WedgeFullset), kInterfaceWedge, 1, false, "Can't open keyboard port"},
       {"wedge reader that does not disable its keyboard", serial_wedge_reader, kInterfaceWedge, 1, true,
        "Could not disable keyboard"},
       {"USB KB without the library", {}, kInterfaceUsbKb, 1, true, "Cannot open USB Port."},
@@ -435,7 +438,6 @@ TEST(ReaderModel, RejectsRegistersAndSettingsItLacksAndKeepsWhatIsWritten) {
   EXPECT_TRUE(WriteSwitch(f.app, "FC", "7700", 800));
   EXPECT_TRUE(ReadFormatCode(f.app, value));
   EXPECT_EQ(value, "7700");
-  std::string bad_command;
   std::string reply;
   Exchange(f.app, "\r\x1dZZ\r", reply, error, "\r", 800);
   EXPECT_EQ(reply, "?\r");

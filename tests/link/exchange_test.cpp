@@ -1,6 +1,7 @@
+#include "ovitra/link/exchange.h"
+
 #include <gtest/gtest.h>
 
-#include "ovitra/link/exchange.h"
 #include "tests/support/link_fixture.h"
 
 namespace ovitra {
@@ -34,14 +35,32 @@ TEST(SerialExchange, WritesResendsWaitsAndRepliesAsTheTableSays) {
   const SerialCase cases[] = {
       {"answer at the first check", {}, kSwb, 800, {kSwb}, {200}, swb_reply, ""},
       {"wait 0 awaits no reply", {}, kSwb, 0, {kSwb}, {}, "", ""},
-      {"answer only at the third transmission", Options([](auto& o) { o.answer_on = 3; }), kSwb, 800,
-       {kSwb, kSwb, kSwb}, {200, 200, 200}, swb_reply, ""},
-      {"silent reader: 17 sends 200 ms apart", Options([](auto& o) { o.silent = true; }), kSwb, 800,
-       Strings(17, kSwb), Waits(17, 200), "Nothing returned", ""},
-      {"reset in lower case restarts and reopens", {}, "\r\x1drs\r", 800, {"\r\x1drs\r"}, {1000},
-       "Nothing returned", ""},
-      {"a value ending in rs is a reset too", Options([](auto& o) { o.type = MicrType::PictavoRs232; }),
-       "\r\x1dPR12=hers\r", 800, {"\r\x1dPR12=hers\r"}, {1000}, "Nothing returned", ""},
+      {"answer only at the third transmission",
+       Options([](auto& o) { o.answer_on = 3; }),
+       kSwb,
+       800,
+       {kSwb, kSwb, kSwb},
+       {200, 200, 200},
+       swb_reply,
+       ""},
+      {"silent reader: 17 sends 200 ms apart", Options([](auto& o) { o.silent = true; }), kSwb, 800, Strings(17, kSwb),
+       Waits(17, 200), "Nothing returned", ""},
+      {"reset in lower case restarts and reopens",
+       {},
+       "\r\x1drs\r",
+       800,
+       {"\r\x1drs\r"},
+       {1000},
+       "Nothing returned",
+       ""},
+      {"a value ending in rs is a reset too",
+       Options([](auto& o) { o.type = MicrType::PictavoRs232; }),
+       "\r\x1dPR12=hers\r",
+       800,
+       {"\r\x1dPR12=hers\r"},
+       {1000},
+       "Nothing returned",
+       ""},
   };
   for (const SerialCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -76,7 +95,9 @@ TEST(SerialExchange, ZeroBytesArriveAsOneAndAReplyIsCutAt4095Bytes) {
     std::string reply;
   };
   const Case cases[] = {
-      {std::string("A\0B\0\r", 5), "A\x01" "B\x01\r"},
+      {std::string("A\0B\0\r", 5),
+       "A\x01"
+       "B\x01\r"},
       {std::string(10000, 'x'), std::string(4095, 'x')},
   };
   for (const Case& c : cases) {

@@ -1,15 +1,23 @@
-#include <gtest/gtest.h>
-
 #include "platform/com_port_numbering.h"
+
+#include <gtest/gtest.h>
 
 namespace platform {
 namespace {
 
 TEST(ParseComName, AcceptsComOneToNinetyNineInAnyLetterCase) {
   const std::pair<const char*, std::optional<int>> cases[] = {
-      {"COM1", 1},          {"com7", 7},          {"CoM99", 99},        {"COM0", std::nullopt},
-      {"COM100", std::nullopt}, {"COM01", std::nullopt}, {"COM", std::nullopt}, {"COM3 ", std::nullopt},
-      {"LPT1", std::nullopt}, {"COM-1", std::nullopt}, {"/dev/ttyS0", std::nullopt},
+      {"COM1", 1},
+      {"com7", 7},
+      {"CoM99", 99},
+      {"COM0", std::nullopt},
+      {"COM100", std::nullopt},
+      {"COM01", std::nullopt},
+      {"COM", std::nullopt},
+      {"COM3 ", std::nullopt},
+      {"LPT1", std::nullopt},
+      {"COM-1", std::nullopt},
+      {"/dev/ttyS0", std::nullopt},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(ParseComName(text), expected) << text;
 }
@@ -44,7 +52,8 @@ TEST(ComPortNumbering, NamesAPortByComNumberOrDevicePathOnly) {
 TEST(ComPortNumbering, ReportsZeroWhenAllNumbersAreTaken) {
   MemorySettingsStore store;
   ComPortNumbering numbering(store);
-  for (int n = 1; n <= ComPortNumbering::kMaxNumber; ++n) store.WriteString("ports", ComName(n), "/dev/x" + std::to_string(n));
+  for (int n = 1; n <= ComPortNumbering::kMaxNumber; ++n)
+    store.WriteString("ports", ComName(n), "/dev/x" + std::to_string(n));
   EXPECT_EQ(numbering.NumberFor("/dev/new"), 0);
   EXPECT_EQ(numbering.NumberForName("/dev/new"), std::nullopt);
 }

@@ -1,6 +1,7 @@
-#include <termios.h>
+#include "platform/serial_line.h"
 
 #include <gtest/gtest.h>
+#include <termios.h>
 
 #include <chrono>
 #include <string>
@@ -8,7 +9,6 @@
 #include <vector>
 
 #include "platform/posix/termios_settings.h"
-#include "platform/serial_line.h"
 #include "tests/support/pty_pair.h"
 
 namespace platform {
@@ -22,7 +22,7 @@ std::span<const std::uint8_t> Bytes(const std::string& text) {
 }
 
 class SerialLineOverPty : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     auto opened = OpenSerialLine(pty.SlavePath());
     ASSERT_TRUE(opened.line) << opened.detail;
@@ -41,7 +41,7 @@ protected:
 
 TEST_F(SerialLineOverPty, ConfigureSetsTheLineParametersTheOtherSideSees) {
   const LineSettings cases[] = {
-      {19200, 7, Parity::Even, 1}, {9600, 8, Parity::None, 1}, {115200, 8, Parity::Odd, 2},
+      {19200, 7, Parity::Even, 1}, {9600, 8, Parity::None, 1},  {115200, 8, Parity::Odd, 2},
       {300, 7, Parity::Mark, 2},   {2400, 7, Parity::Space, 1},
   };
   for (const LineSettings& wanted : cases) {
@@ -74,7 +74,10 @@ TEST_F(SerialLineOverPty, BytesTravelBothWaysAndQueryCountsWaitingInput) {
   EXPECT_EQ(line->Write(Bytes(command), 500ms).status, IoStatus::kOk);
   EXPECT_EQ(pty.ReadMaster(command.size(), 1000), command);
 
-  pty.WriteMaster(std::string("SWB=0010\0" "0010\r", 14));
+  pty.WriteMaster(
+      std::string("SWB=0010\0"
+                  "0010\r",
+                  14));
   std::this_thread::sleep_for(50ms);
   LineStatus status;
   ASSERT_TRUE(line->Query(status));
@@ -84,7 +87,9 @@ TEST_F(SerialLineOverPty, BytesTravelBothWaysAndQueryCountsWaitingInput) {
 
   std::vector<std::uint8_t> small(5);
   EXPECT_EQ(line->Read(small, 0ms).count, 5u) << "a read never goes past its buffer";
-  EXPECT_EQ(ReadAll(0ms), std::string("010\0" "0010\r", 9));
+  EXPECT_EQ(ReadAll(0ms), std::string("010\0"
+                                      "0010\r",
+                                      9));
 }
 
 TEST_F(SerialLineOverPty, ReadWaitsForItsTimeoutOrTheFirstBytes) {

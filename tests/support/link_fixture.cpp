@@ -4,11 +4,13 @@ namespace ovitra::testing {
 namespace {
 
 class ForwardingLine final : public platform::SerialLine {
-public:
+ public:
   ForwardingLine(platform::SerialLine& target, bool& open) : target_(target), open_(open) { open_ = true; }
   ~ForwardingLine() override { open_ = false; }
   platform::ConfigureResult Configure(const platform::LineSettings& s) override { return target_.Configure(s); }
-  platform::IoResult Read(std::span<std::uint8_t> b, std::chrono::milliseconds t) override { return target_.Read(b, t); }
+  platform::IoResult Read(std::span<std::uint8_t> b, std::chrono::milliseconds t) override {
+    return target_.Read(b, t);
+  }
   platform::IoResult Write(std::span<const std::uint8_t> b, std::chrono::milliseconds t) override {
     return target_.Write(b, t);
   }
@@ -19,13 +21,13 @@ public:
   void ResetCancel() override { target_.ResetCancel(); }
   const std::string& Path() const override { return target_.Path(); }
 
-private:
+ private:
   platform::SerialLine& target_;
   bool& open_;
 };
 
 class SimulatedKeyboardDevice final : public KeyboardDevice {
-public:
+ public:
   explicit SimulatedKeyboardDevice(SimulatedKeyboard& keyboard, micrsim::ReaderModel& model)
       : keyboard_(keyboard), model_(model) {}
   bool Write(std::string_view bytes) override {
@@ -35,7 +37,7 @@ public:
     return true;
   }
 
-private:
+ private:
   SimulatedKeyboard& keyboard_;
   micrsim::ReaderModel& model_;
 };

@@ -18,16 +18,16 @@ namespace ovitra::testing {
 // Opens simulated lines by their paths; any other path is missing. The application
 // gets a forwarding handle, so the test keeps each line across closes.
 class SimulatedPortOpener final : public SerialPortOpener {
-public:
+ public:
   explicit SimulatedPortOpener(micrsim::SimulatedSerialLine& line) : first_(line.Path()) { Add(line); }
   void Add(micrsim::SimulatedSerialLine& line) { lines_[line.Path()] = {&line, false}; }
   platform::OpenResult Open(const std::string& path) override;
 
   int opens = 0;
-  bool open = false;  // the first line is open
+  bool open = false;                     // the first line is open
   bool held_by_another_program = false;  // every line is busy
 
-private:
+ private:
   struct Entry {
     micrsim::SimulatedSerialLine* line;
     bool open;
@@ -39,7 +39,7 @@ private:
 // A keyboard-wedge device whose writes reach a reader model; what the reader
 // answers is "typed" into the keystroke source.
 class SimulatedKeyboard final : public KeyboardDriver, public KeystrokeSource {
-public:
+ public:
   explicit SimulatedKeyboard(micrsim::ReaderModel& model) : model_(&model) {}
   std::unique_ptr<KeyboardDevice> Open() override;
   std::string TakeTyped() override;
@@ -49,7 +49,7 @@ public:
   // Typed characters handed out one pass after another (each TakeTyped takes one entry).
   std::deque<std::string> typing;
 
-private:
+ private:
   micrsim::ReaderModel* model_;
 };
 

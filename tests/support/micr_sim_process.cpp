@@ -48,7 +48,9 @@ MicrSimProcess::MicrSimProcess(const std::vector<std::string>& options) {
   path_ = line.substr(0, line.find('\n'));
 }
 
-MicrSimProcess::~MicrSimProcess() { Stop(); }
+MicrSimProcess::~MicrSimProcess() {
+  Stop();
+}
 
 int MicrSimProcess::Stop() {
   if (pid_ <= 0) return -1;

@@ -10,7 +10,7 @@ namespace ovitra::testing {
 // micr-sim running as a child process for end-to-end tests: started with the given
 // options, its pseudo-terminal path read from its first line; stopped with SIGTERM.
 class MicrSimProcess {
-public:
+ public:
   explicit MicrSimProcess(const std::vector<std::string>& options);
   ~MicrSimProcess();
   MicrSimProcess(const MicrSimProcess&) = delete;
@@ -21,7 +21,7 @@ public:
   // Sends SIGTERM and returns the exit status (-1 when it did not exit normally).
   int Stop();
 
-private:
+ private:
   pid_t pid_ = -1;
   int out_ = -1;
   std::string path_;
@@ -30,12 +30,12 @@ private:
 // A fresh settings folder (XDG_CONFIG_HOME) for this test process, so that runs of
 // the programs never touch the user's settings; removed again on destruction.
 class IsolatedSettings {
-public:
+ public:
   IsolatedSettings();
   ~IsolatedSettings();
   const std::string& Folder() const { return folder_; }
 
-private:
+ private:
   std::string folder_;
 };
 

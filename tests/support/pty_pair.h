@@ -7,7 +7,7 @@ namespace ovitra::testing {
 // A pseudo-terminal pair for tests of serial code: the test plays the device on
 // the master side; the code under test opens SlavePath() like a serial port.
 class PtyPair {
-public:
+ public:
   PtyPair();
   ~PtyPair();
   PtyPair(const PtyPair&) = delete;
@@ -19,7 +19,7 @@ public:
   std::string ReadMaster(std::size_t want, int timeout_ms);
   void WriteMaster(const std::string& bytes);
 
-private:
+ private:
   int master_ = -1;
   int slave_keep_ = -1;  // keeps the slave alive so the master never sees a hang-up
   std::string slave_path_;

@@ -3,8 +3,8 @@
 
 #include <atomic>
 #include <charconv>
-#include <optional>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +15,9 @@ namespace {
 
 std::atomic<bool> g_stop{false};
 
-void OnSignal(int) { g_stop.store(true); }
+void OnSignal(int) {
+  g_stop.store(true);
+}
 
 constexpr std::string_view kUsage =
     "Usage: micr-sim --type N [options]\n"
@@ -62,10 +64,20 @@ int main(int argc, char** argv) {
       std::cout << kUsage;
       return 0;
     }
-    if (word == "--silent") { options.silent = true; continue; }
-    if (word == "--echo") { options.echo = true; continue; }
-    if (word == "--log") { log = true; continue; }
-    if (i + 1 >= args.size()) return UsageError(word.starts_with("--") ? "option " + word + " needs a value" : "unexpected argument " + word);
+    if (word == "--silent") {
+      options.silent = true;
+      continue;
+    }
+    if (word == "--echo") {
+      options.echo = true;
+      continue;
+    }
+    if (word == "--log") {
+      log = true;
+      continue;
+    }
+    if (i + 1 >= args.size())
+      return UsageError(word.starts_with("--") ? "option " + word + " needs a value" : "unexpected argument " + word);
     const std::string& value = args[++i];
     if (word == "--type") {
       const auto type = Integer(value, 1, 6);
@@ -84,11 +96,16 @@ int main(int argc, char** argv) {
       options.line.data_bits = static_cast<int>(*bits);
     } else if (word == "--parity") {
       const std::string p = value;
-      if (p == "none" || p == "N") options.line.parity = platform::Parity::None;
-      else if (p == "odd" || p == "O") options.line.parity = platform::Parity::Odd;
-      else if (p == "even" || p == "E") options.line.parity = platform::Parity::Even;
-      else if (p == "mark" || p == "M") options.line.parity = platform::Parity::Mark;
-      else return UsageError("--parity takes none, odd, even or mark, not \"" + value + "\"");
+      if (p == "none" || p == "N")
+        options.line.parity = platform::Parity::None;
+      else if (p == "odd" || p == "O")
+        options.line.parity = platform::Parity::Odd;
+      else if (p == "even" || p == "E")
+        options.line.parity = platform::Parity::Even;
+      else if (p == "mark" || p == "M")
+        options.line.parity = platform::Parity::Mark;
+      else
+        return UsageError("--parity takes none, odd, even or mark, not \"" + value + "\"");
     } else if (word == "--stop-bits") {
       const auto bits = Integer(value, 1, 2);
       if (!bits) return UsageError("--stop-bits takes 1 or 2, not \"" + value + "\"");

@@ -34,8 +34,10 @@ std::optional<long> Number(std::string_view text) {
 bool AcceptsValue(int number, std::string_view value) {
   const ovitra::ExtendedSetting& setting = ovitra::kExtendedSettings[static_cast<std::size_t>(number)];
   switch (setting.kind) {
-    case ovitra::SettingKind::IpAddress: return ovitra::IsValidIpAddress(value);
-    case ovitra::SettingKind::Source: return value == "0" || value == "1";
+    case ovitra::SettingKind::IpAddress:
+      return ovitra::IsValidIpAddress(value);
+    case ovitra::SettingKind::Source:
+      return value == "0" || value == "1";
     case ovitra::SettingKind::Number: {
       const auto n = Number(value);
       return n && *n <= setting.limit;
@@ -60,13 +62,20 @@ std::string NoiseBytes(std::size_t n) {
 
 std::string ReaderModel::VersionText(ovitra::MicrType type) {
   switch (type) {
-    case ovitra::MicrType::Rs232Fullset: return "VERSION NR 4.21";
-    case ovitra::MicrType::Rs232Subset: return "VERSION MR 2.10";
-    case ovitra::MicrType::KestivRs232: return "SW 226 REV C";
-    case ovitra::MicrType::WedgeFullset: return "VERSION NW 4.21";
-    case ovitra::MicrType::WedgeSubset: return "VERSION MW 2.10";
-    case ovitra::MicrType::PictavoRs232: return "VERSION MI 1.07";
-    default: return "VERSION XX";
+    case ovitra::MicrType::Rs232Fullset:
+      return "VERSION NR 4.21";
+    case ovitra::MicrType::Rs232Subset:
+      return "VERSION MR 2.10";
+    case ovitra::MicrType::KestivRs232:
+      return "SW 226 REV C";
+    case ovitra::MicrType::WedgeFullset:
+      return "VERSION NW 4.21";
+    case ovitra::MicrType::WedgeSubset:
+      return "VERSION MW 2.10";
+    case ovitra::MicrType::PictavoRs232:
+      return "VERSION MI 1.07";
+    default:
+      return "VERSION XX";
   }
 }
 
@@ -87,7 +96,7 @@ ReaderModel::ReaderModel(ReaderOptions options) : options_(std::move(options)) {
       if (options_.missing_settings.contains(n)) continue;
       const auto& setting = ovitra::kExtendedSettings[static_cast<std::size_t>(n)];
       settings_[n] = setting.kind == ovitra::SettingKind::Source ? std::to_string(defaults.settings.Source(n))
-                                                                : defaults.settings.Text(n);
+                                                                 : defaults.settings.Text(n);
     }
   }
 }
@@ -102,7 +111,9 @@ std::string ReaderModel::Setting(int number) const {
   return it == settings_.end() ? std::string() : it->second;
 }
 
-bool ReaderModel::HasSetting(int number) const { return settings_.contains(number); }
+bool ReaderModel::HasSetting(int number) const {
+  return settings_.contains(number);
+}
 
 std::string ReaderModel::Receive(std::string_view bytes) {
   if (options_.echo) return std::string(bytes);

@@ -15,10 +15,10 @@ namespace micrsim {
 // How the simulated reader behaves.
 struct ReaderOptions {
   ovitra::MicrType type = ovitra::MicrType::Rs232Fullset;
-  platform::LineSettings line;  // the reader's own line parameters
-  bool silent = false;          // answers nothing at all
-  bool echo = false;            // a looped-back line: every byte comes straight back, no reader behind it
-  int answer_on = 1;            // a command is answered only at its n-th transmission in a row
+  platform::LineSettings line;              // the reader's own line parameters
+  bool silent = false;                      // answers nothing at all
+  bool echo = false;                        // a looped-back line: every byte comes straight back, no reader behind it
+  int answer_on = 1;                        // a command is answered only at its n-th transmission in a row
   std::set<std::string> missing_registers;  // registers it lacks, e.g. "SWD"
   std::set<int> missing_settings;           // extended settings it lacks
   std::size_t noise = 0;                    // when not 0: answers every command with this many noise bytes
@@ -32,7 +32,7 @@ std::string NoiseBytes(std::size_t n);
 // program sends and returns what the reader would send back. It keeps its registers,
 // format code, tessel and extended settings, starting from the type's defaults.
 class ReaderModel {
-public:
+ public:
   explicit ReaderModel(ReaderOptions options);
 
   // Bytes from the program; returns the reader's answer (possibly empty).
@@ -53,7 +53,7 @@ public:
   // The version text of a type, as its "VR" answer (without the final CR).
   static std::string VersionText(ovitra::MicrType type);
 
-private:
+ private:
   std::string Answer(const std::string& line);
   std::string AnswerSetting(std::string_view body);
   bool StoreTesselPiece(std::string_view digits, bool first);

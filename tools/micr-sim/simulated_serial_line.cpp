@@ -5,8 +5,7 @@
 namespace micrsim {
 
 bool SameLineSettings(const platform::LineSettings& a, const platform::LineSettings& b) {
-  return a.baud_rate == b.baud_rate && a.data_bits == b.data_bits && a.parity == b.parity &&
-         a.stop_bits == b.stop_bits;
+  return a.baud_rate == b.baud_rate && a.data_bits == b.data_bits && a.parity == b.parity && a.stop_bits == b.stop_bits;
 }
 
 SimulatedSerialLine::SimulatedSerialLine(ReaderModel& model, ovitra::Clock& clock, std::string path)

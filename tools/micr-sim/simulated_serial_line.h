@@ -17,7 +17,7 @@ namespace micrsim {
 // settings equal the reader's own (at any other settings a reader hears noise and
 // keeps quiet). A looped-back line echoes at any settings.
 class SimulatedSerialLine final : public platform::SerialLine {
-public:
+ public:
   struct Write {
     std::chrono::milliseconds at;
     std::string bytes;
@@ -51,7 +51,7 @@ public:
   bool SettingsMatch() const;
   const std::string& Pending() const { return input_; }
 
-private:
+ private:
   ReaderModel& model_;
   ovitra::Clock& clock_;
   std::string path_;
