@@ -1,24 +1,9 @@
 #include "platform/ini_settings_store.h"
 
-#include <charconv>
-
 namespace platform {
 
 IniSettingsStore::IniSettingsStore(std::filesystem::path path) : path_(std::move(path)) {
   if (auto loaded = IniFile::Load(path_)) ini_ = std::move(*loaded);
-}
-
-std::optional<int> IniSettingsStore::ReadInt(std::string_view group, std::string_view key) const {
-  const auto text = ReadString(group, key);
-  if (!text) return std::nullopt;
-  int value = 0;
-  const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
-  if (ec != std::errc{} || end != text->data() + text->size()) return std::nullopt;
-  return value;
-}
-
-void IniSettingsStore::WriteInt(std::string_view group, std::string_view key, int value) {
-  WriteString(group, key, std::to_string(value));
 }
 
 std::optional<std::string> IniSettingsStore::ReadString(std::string_view group, std::string_view key) const {

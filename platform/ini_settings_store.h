@@ -14,8 +14,6 @@ class IniSettingsStore final : public SettingsStore {
 public:
   explicit IniSettingsStore(std::filesystem::path path);
 
-  std::optional<int> ReadInt(std::string_view group, std::string_view key) const override;
-  void WriteInt(std::string_view group, std::string_view key, int value) override;
   std::optional<std::string> ReadString(std::string_view group, std::string_view key) const override;
   void WriteString(std::string_view group, std::string_view key, std::string_view value) override;
   std::map<std::string, std::string> ReadGroup(std::string_view group) const override;

@@ -4,7 +4,7 @@
 
 namespace platform {
 
-std::optional<int> MemorySettingsStore::ReadInt(std::string_view group, std::string_view key) const {
+std::optional<int> SettingsStore::ReadInt(std::string_view group, std::string_view key) const {
   const auto text = ReadString(group, key);
   if (!text) return std::nullopt;
   int value = 0;
@@ -13,7 +13,7 @@ std::optional<int> MemorySettingsStore::ReadInt(std::string_view group, std::str
   return value;
 }
 
-void MemorySettingsStore::WriteInt(std::string_view group, std::string_view key, int value) {
+void SettingsStore::WriteInt(std::string_view group, std::string_view key, int value) {
   WriteString(group, key, std::to_string(value));
 }
 

@@ -14,8 +14,9 @@ class SettingsStore {
 public:
   virtual ~SettingsStore() = default;
 
-  virtual std::optional<int> ReadInt(std::string_view group, std::string_view key) const = 0;
-  virtual void WriteInt(std::string_view group, std::string_view key, int value) = 0;
+  // A whole decimal number stored under the key, or nullopt (also for a non-number).
+  virtual std::optional<int> ReadInt(std::string_view group, std::string_view key) const;
+  virtual void WriteInt(std::string_view group, std::string_view key, int value);
   virtual std::optional<std::string> ReadString(std::string_view group, std::string_view key) const = 0;
   virtual void WriteString(std::string_view group, std::string_view key, std::string_view value) = 0;
   // All keys of a group with their values as text, in key order.
@@ -26,8 +27,6 @@ public:
 
 class MemorySettingsStore final : public SettingsStore {
 public:
-  std::optional<int> ReadInt(std::string_view group, std::string_view key) const override;
-  void WriteInt(std::string_view group, std::string_view key, int value) override;
   std::optional<std::string> ReadString(std::string_view group, std::string_view key) const override;
   void WriteString(std::string_view group, std::string_view key, std::string_view value) override;
   std::map<std::string, std::string> ReadGroup(std::string_view group) const override;
