@@ -1,0 +1,224 @@
+#include "dravik/api/local_delegate.h"
+
+#include <cstdio>
+#include <future>
+#include <thread>
+
+#include "dravik/protocols/hex_text.h"
+#include "dravik/protocols/wardel.h"
+
+namespace dravik {
+namespace {
+
+// The receiver and attachment whose callback this thread is running, if any.
+thread_local const LocalDelegate* t_running_delegate = nullptr;
+thread_local std::uint64_t t_running_generation = 0;
+
+struct WorkerHolds {
+  std::mutex mutex;
+  std::condition_variable released;
+  int holds = 0;
+};
+
+WorkerHolds& Holds() {
+  static WorkerHolds* holds = new WorkerHolds;  // workers may outlive static destruction
+  return *holds;
+}
+
+void WaitWhileHeld() {
+  WorkerHolds& holds = Holds();
+  std::unique_lock lock(holds.mutex);
+  holds.released.wait(lock, [&] { return holds.holds == 0; });
+}
+
+}  // namespace
+
+EventWorkerHold::EventWorkerHold() {
+  const std::lock_guard lock(Holds().mutex);
+  ++Holds().holds;
+}
+
+EventWorkerHold::~EventWorkerHold() {
+  {
+    const std::lock_guard lock(Holds().mutex);
+    --Holds().holds;
+  }
+  Holds().released.notify_all();
+}
+
+bool StartEventWorker(std::function<void()> body) {
+  try {
+    std::promise<void> started;
+    std::future<void> running = started.get_future();
+    std::thread worker([started = std::move(started), body = std::move(body)]() mutable {
+      started.set_value();
+      WaitWhileHeld();
+      try {
+        body();
+      } catch (...) {
+        // An exception from a callback ends its worker and nothing else.
+      }
+    });
+    running.wait();
+    worker.detach();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+std::vector<std::string> LocalDelegate::Notifications() const {
+  const std::lock_guard lock(queue_mutex_);
+  return {notifications_.begin(), notifications_.end()};
+}
+
+std::optional<std::string> LocalDelegate::TakeNotification() {
+  const std::lock_guard lock(queue_mutex_);
+  if (notifications_.empty()) return std::nullopt;
+  std::string entry = std::move(notifications_.front());
+  notifications_.pop_front();
+  return entry;
+}
+
+void LocalDelegate::Attach(Wardel* device) {
+  const std::lock_guard lock(gate_mutex_);
+  attached_ = device;
+}
+
+std::uint64_t LocalDelegate::Detach() {
+  const std::lock_guard lock(gate_mutex_);
+  attached_ = nullptr;
+  return generation_++;
+}
+
+void LocalDelegate::WaitForCallbacks(std::uint64_t ended) {
+  std::unique_lock lock(gate_mutex_);
+  gate_changed_.wait(lock, [&] {
+    int others = 0;
+    for (const auto& [generation, count] : running_)
+      if (generation <= ended) others += count;
+    if (t_running_delegate == this && t_running_generation <= ended) --others;
+    return others <= 0;
+  });
+}
+
+bool LocalDelegate::InsideCallback() { return t_running_delegate != nullptr; }
+
+std::optional<std::uint64_t> LocalDelegate::Admit(Wardel* device) const {
+  const std::lock_guard lock(gate_mutex_);
+  if (device != nullptr && device != attached_) return std::nullopt;
+  return generation_;
+}
+
+bool LocalDelegate::Enter(std::uint64_t generation) {
+  const std::lock_guard lock(gate_mutex_);
+  if (generation != generation_) return false;
+  ++running_[generation];
+  t_running_delegate = this;
+  t_running_generation = generation;
+  return true;
+}
+
+void LocalDelegate::Leave(std::uint64_t generation) {
+  {
+    const std::lock_guard lock(gate_mutex_);
+    if (--running_[generation] <= 0) running_.erase(generation);
+    t_running_delegate = nullptr;
+  }
+  gate_changed_.notify_all();
+}
+
+void LocalDelegate::Dispatch(std::uint64_t generation, std::function<void()> body) {
+  StartEventWorker([self = shared_from_this(), generation, body = std::move(body)] {
+    if (!self->Enter(generation)) return;
+    try {
+      body();
+    } catch (...) {
+    }
+    self->Leave(generation);
+  });
+}
+
+void LocalDelegate::DispatchText(std::uint64_t generation, Callback which, std::string text) {
+  Dispatch(generation, [this, which, text = std::move(text)] {
+    if (const auto callback = GetCallback<DravikTextCallback>(which)) callback(text.c_str());
+  });
+}
+
+void LocalDelegate::ReportError(Wardel* device, int /*code*/, const char* text) {
+  const auto generation = Admit(device);
+  if (!generation || !Enter(*generation)) return;
+  try {
+    if (const auto callback = GetCallback<DravikTextCallback>(kError)) callback(text != nullptr ? text : "");
+  } catch (...) {
+  }
+  Leave(*generation);
+}
+
+void LocalDelegate::ReportDeviceState(Wardel* device, int state) {
+  const auto generation = Admit(device);
+  if (!generation || device_state_.exchange(state) == state) return;
+  Dispatch(*generation, [this] {
+    if (const auto callback = GetCallback<DravikStateCallback>(kConnection)) callback(DeviceState());
+  });
+  Dispatch(*generation, [this] {
+    if (const auto callback = GetCallback<DravikStateCallback>(kDeviceState)) callback(DeviceState());
+  });
+}
+
+void LocalDelegate::ReportCardDataState(Wardel* device, int state) {
+  const auto generation = Admit(device);
+  if (!generation) return;
+  card_data_state_.store(state);
+  if (state != 1 && device != nullptr) device->ClearCardDataRecord();
+  Dispatch(*generation, [this] {
+    if (const auto callback = GetCallback<DravikStateCallback>(kCardDataState)) callback(CardDataState());
+  });
+  if (state != 1 || device == nullptr) return;
+  Dispatch(*generation, [this, weak = device->weak_from_this()] {
+    const auto callback = GetCallback<DravikTextCallback>(kData);
+    const auto alive = weak.lock();
+    if (callback != nullptr && alive) callback(alive->CardDataText("|").c_str());
+  });
+}
+
+void LocalDelegate::ReportNotification(Wardel* device, std::uint16_t id, const std::uint8_t* data,
+                                       std::size_t length) {
+  const auto generation = Admit(device);
+  if (!generation) return;
+  const std::string hex = ToHexUpper(std::span(data, data != nullptr ? length : 0));
+  {
+    const std::lock_guard lock(queue_mutex_);
+    notifications_.push_back("code," + std::to_string(id) + ";data," + hex);
+  }
+  Dispatch(*generation, [this, id, hex] {
+    if (const auto callback = GetCallback<DravikNotificationCallback>(kNotification)) callback(id, hex.c_str());
+  });
+  switch (id) {
+    case 0x0300: return DispatchText(*generation, kTransactionStatus, hex);
+    case 0x0301: return DispatchText(*generation, kDisplayMessage, hex);
+    case 0x0302: return DispatchText(*generation, kUserSelection, hex);
+    case 0x0303: return DispatchText(*generation, kArqc, hex);
+    case 0x0304: return DispatchText(*generation, kTransactionResult, hex);
+    default: {
+      char prefix[16];
+      std::snprintf(prefix, sizeof prefix, "%04x%04x", id, static_cast<unsigned>(length & 0xFFFF));
+      return DispatchText(*generation, kExtendedResponse, prefix + hex);
+    }
+  }
+}
+
+void LocalDelegate::ReportResponse(const char* text) {
+  Wardel* attached;
+  {
+    const std::lock_guard lock(gate_mutex_);
+    attached = attached_;
+  }
+  if (attached != nullptr) ReportResponseFrom(attached, text != nullptr ? text : "");
+}
+
+void LocalDelegate::ReportResponseFrom(Wardel* device, const std::string& text) {
+  if (const auto generation = Admit(device)) DispatchText(*generation, kResponse, text);
+}
+
+}  // namespace dravik

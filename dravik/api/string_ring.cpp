@@ -1,0 +1,44 @@
+#include "dravik/api/string_ring.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace dravik {
+
+const char* StringRing::Copy(std::string_view text) {
+  const std::lock_guard lock(mutex_);
+  int index = index_.load();
+  index += 3;
+  if (index >= wrap_at_) index %= 100;
+  if (text.size() > kLongText) index = 0;
+  index_.store(index);
+  char* slot = area_.data() + static_cast<std::size_t>(index) * kSlot;
+  const std::size_t room = area_.size() - static_cast<std::size_t>(index) * kSlot;
+  if (text.size() + 1 > room) {
+    slot[0] = '\0';
+  } else {
+    std::memcpy(slot, text.data(), text.size());
+    slot[text.size()] = '\0';
+  }
+  return slot;
+}
+
+const char* StringRing::ReplaceAll(std::string_view text) {
+  const std::lock_guard lock(mutex_);
+  std::fill(area_.begin(), area_.end(), '\0');
+  std::memcpy(area_.data(), text.data(), std::min(text.size(), area_.size() - 1));
+  return area_.data();
+}
+
+StringRing& ReturnedStrings() {
+  static std::atomic<int> index = 0;
+  static StringRing* ring = new StringRing(26112, 98, index);  // outlives late workers at exit
+  return *ring;
+}
+
+std::atomic<int>& ReceiverRingIndex() {
+  static std::atomic<int> index = 0;
+  return index;
+}
+
+}  // namespace dravik

@@ -1,0 +1,29 @@
+/* Uses libdravik as an application written in C does: the public header and the library. */
+#include <stdio.h>
+#include <string.h>
+
+#include "dravik.h"
+
+static void on_connection(int state) { (void)state; }
+
+int main(void) {
+  const char* version = GetSDKVersion();
+  const char* response;
+  if (version == NULL || strlen(version) < 7) {
+    fprintf(stderr, "GetSDKVersion gave no version\n");
+    return 1;
+  }
+  OnDeviceConnectionStateChanged(on_connection);
+  if (OpenDevice("") != 0) {
+    fprintf(stderr, "OpenDevice found no simulated reader (is DRAVIK_SIMULATOR set?)\n");
+    return 1;
+  }
+  response = SendCommand("0003");
+  if (strcmp(response, "53494d57415244454c31") != 0) { /* "SIMWARDEL1" */
+    fprintf(stderr, "SendCommand(\"0003\") gave \"%s\"\n", response);
+    return 1;
+  }
+  CloseDevice();
+  printf("libdravik %s\n", version);
+  return 0;
+}

@@ -1,0 +1,323 @@
+// The library through its exported functions, against simulated readers on the simulated
+// HID bus (DRAVIK_SIMULATOR), with callbacks arriving on the library's worker threads.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dravik/api/local_delegate.h"
+#include "dravik/api/session_internals.h"
+#include "dravik/include/dravik.h"
+#include "tools/card-sim/simulated_hid_bus.h"
+#include "tools/card-sim/simulated_readers.h"
+
+namespace dravik {
+namespace {
+
+using namespace std::chrono_literals;
+using cardsim::Bytes;
+
+// Chosen before the library first looks at its HID bus.
+const bool kSimulated = [] {
+  setenv("DRAVIK_SIMULATOR", "sabrel,wardel", 1);
+  const auto config = std::filesystem::temp_directory_path() / ("dravik-api-test-" + std::to_string(getpid()));
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  return true;
+}();
+
+cardsim::SabrelReader& SabrelSim() {
+  return dynamic_cast<cardsim::SabrelReader&>(*cardsim::EnvironmentBus()->Find("SIMSABREL1"));
+}
+
+cardsim::SimpleFrameReader& WardelSim() {
+  return dynamic_cast<cardsim::SimpleFrameReader&>(*cardsim::EnvironmentBus()->Find("SIMWARDEL1"));
+}
+
+// What the callbacks received, and on which threads. Callbacks are plain C functions, so
+// one recorder serves the process.
+struct Calls {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::string> events;  // "<kind>:<argument>"
+  std::vector<std::thread::id> threads;
+
+  void Add(std::string event) {
+    {
+      const std::lock_guard lock(mutex);
+      events.push_back(std::move(event));
+      threads.push_back(std::this_thread::get_id());
+    }
+    changed.notify_all();
+  }
+  bool WaitFor(const std::string& event) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, 5s, [&] { return std::count(events.begin(), events.end(), event) > 0; });
+  }
+  bool WaitForPrefix(const std::string& prefix, std::string* found = nullptr) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, 5s, [&] {
+      for (const auto& event : events)
+        if (event.starts_with(prefix)) {
+          if (found != nullptr) *found = event;
+          return true;
+        }
+      return false;
+    });
+  }
+  int Count(const std::string& event) {
+    const std::lock_guard lock(mutex);
+    return static_cast<int>(std::count(events.begin(), events.end(), event));
+  }
+  void Clear() {
+    const std::lock_guard lock(mutex);
+    events.clear();
+    threads.clear();
+  }
+  bool NoneOn(std::thread::id thread) {
+    const std::lock_guard lock(mutex);
+    return std::find(threads.begin(), threads.end(), thread) == threads.end();
+  }
+};
+
+Calls& Recorded() {
+  static Calls calls;
+  return calls;
+}
+
+void OnConnection(int state) { Recorded().Add("connection:" + std::to_string(state)); }
+void OnErrorText(const char* text) { Recorded().Add(std::string("error:") + text); }
+void OnNotify(unsigned short id, const char* hex) { Recorded().Add("notification:" + std::to_string(id) + ":" + hex); }
+void OnExtended(const char* text) { Recorded().Add(std::string("extended:") + text); }
+void OnResponse(const char* text) { Recorded().Add(std::string("response:") + text); }
+void OnCardDataState(int state) { Recorded().Add("card data state:" + std::to_string(state)); }
+
+std::string Upper(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+  return text;
+}
+
+std::string Hex(const Bytes& bytes) {
+  std::string text;
+  char pair[3];
+  for (const auto byte : bytes) {
+    std::snprintf(pair, sizeof pair, "%02x", byte);
+    text += pair;
+  }
+  return text;
+}
+
+class Exports : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(kSimulated);
+    ASSERT_NE(cardsim::EnvironmentBus(), nullptr);
+    Recorded().Clear();
+  }
+  void TearDown() override {
+    for (const DravikHandle handle : handles_) CloseDeviceEx(handle);
+    CloseDevice();
+    for (auto* callback : {&OnDeviceConnectionStateChanged}) (*callback)(nullptr);
+    OnError(nullptr);
+    OnNotification(nullptr);
+    OnDeviceExtendedResponse(nullptr);
+    OnDeviceResponse(nullptr);
+    DravusCardDataStateChangedNotify(nullptr);
+  }
+  DravikHandle OpenEx(const char* text) {
+    const DravikHandle handle = OpenDeviceEx(text);
+    if (handle != nullptr) handles_.push_back(handle);
+    return handle;
+  }
+  void CloseEx(DravikHandle handle) {
+    CloseDeviceEx(handle);
+    handles_.erase(std::remove(handles_.begin(), handles_.end(), handle), handles_.end());
+  }
+
+  std::vector<DravikHandle> handles_;
+};
+
+TEST_F(Exports, OpenByEmptyTextTakesTheLastHidEntryAndRaisesTheConnectionCallback) {
+  // Serial ports of the machine may follow; an empty text never picks one.
+  EXPECT_TRUE(std::string(GetDeviceList()).starts_with("HID://SIMSABREL1,HID://SIMWARDEL1")) << GetDeviceList();
+  OnDeviceConnectionStateChanged(&OnConnection);
+  ASSERT_EQ(OpenDevice(""), 0);
+  EXPECT_TRUE(Recorded().WaitFor("connection:1"));
+  EXPECT_EQ(std::string(GetDeviceSerial()), "SIMWARDEL1");
+  EXPECT_EQ(std::string(GetProductID()), "0011");
+  EXPECT_EQ(std::string(GetDeviceName()), "Wardel V4/V5 Swipe");
+  EXPECT_EQ(IsDeviceConnected(), 1);
+  // Already open: nothing changes.
+  EXPECT_EQ(OpenDevice("HID://SIMSABREL1"), 0);
+  EXPECT_EQ(std::string(GetProductID()), "0011");
+
+  EXPECT_EQ(CloseDevice(), 0);
+  EXPECT_TRUE(Recorded().WaitFor("connection:0"));
+  EXPECT_EQ(IsDeviceConnected(), 0);
+  EXPECT_EQ(std::string(GetProductID()), "0000");
+  EXPECT_TRUE(Recorded().NoneOn(std::this_thread::get_id()));
+}
+
+TEST_F(Exports, OpenDeviceExOpensEachListedReaderOnce) {
+  const DravikHandle first = OpenEx("");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(OpenEx("HID://SIMSABREL1"), nullptr);  // the empty text took the first entry
+  EXPECT_EQ(OpenEx("hid://simsabrel1"), nullptr);  // not a listed text
+  const DravikHandle second = OpenEx("HID://SIMWARDEL1");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(OpenEx("HID://SIMWARDEL1"), nullptr);
+  EXPECT_EQ(IsDeviceConnectedEx(first), 1);
+  CloseEx(second);
+  EXPECT_NE(OpenEx("HID://SIMWARDEL1"), nullptr);
+  // Null handles are accepted and do nothing.
+  EXPECT_EQ(IsDeviceConnectedEx(nullptr), 0);
+  EXPECT_EQ(std::string(SendCommandEx(nullptr, "0000")), "");
+  EXPECT_EQ(GetResultCodeEx(nullptr), 0);
+  CloseDeviceEx(nullptr);
+}
+
+TEST_F(Exports, SendCommandResults) {
+  EXPECT_EQ(std::string(SendCommand("0000")), "");
+  EXPECT_EQ(GetResultCode(), 5);
+
+  ASSERT_EQ(OpenDevice("HID://SIMWARDEL1"), 0);
+  EXPECT_EQ(std::string(SendCommand("0003")), Hex(Bytes{'S', 'I', 'M', 'W', 'A', 'R', 'D', 'E', 'L', '1'}));
+  EXPECT_EQ(GetResultCode(), 0);
+  EXPECT_EQ(std::string(SendCommand("7")), "");
+  EXPECT_EQ(GetResultCode(), 0);  // unchanged by a refused one-character command
+  EXPECT_EQ(std::string(SendCommand("7F")), "");
+  EXPECT_EQ(GetResultCode(), 1);  // the reader's own status: unknown command
+  EXPECT_EQ(std::string(SendCommand(std::string(2 * 1100, '0').c_str())), "");
+  EXPECT_EQ(GetResultCode(), 6);
+}
+
+TEST_F(Exports, SecondPlainExchangeWhileOneRunsIsRefusedAsBusy) {
+  SabrelSim().SetExtendedAnswer(0x0304, 0, Bytes(8, 0x44));
+  ASSERT_EQ(OpenDevice("HID://SIMSABREL1"), 0);
+  SabrelSim().SetBusy(5);  // the extended answer takes about half a second
+  auto slow = std::async(std::launch::async, [] { return std::string(SendCommand("0304:")); });
+  std::this_thread::sleep_for(150ms);
+  char response[64] = {};
+  int size = sizeof response;
+  EXPECT_EQ(DravusSendCommand("0000", 4, response, &size), 15);
+  EXPECT_EQ(std::string(SendCommand("0000")), "");
+  EXPECT_EQ(slow.get(), std::string(16, '4'));
+}
+
+TEST_F(Exports, ExtendedResponseOf100BytesDecodesToLowercaseHexWithThePacketResult) {
+  Bytes data(100);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(0xA0 + i);
+  SabrelSim().SetExtendedAnswer(0x0304, 0x0123, data);
+  const DravikHandle handle = OpenEx("HID://SIMSABREL1");
+  ASSERT_NE(handle, nullptr);
+  const std::string text = SendCommandEx(handle, "0304:0102");
+  EXPECT_EQ(text, Hex(data));
+  EXPECT_EQ(text.size(), 200u);
+  EXPECT_EQ(GetResultCodeEx(handle), 0x0123);
+  const auto commands = SabrelSim().ExtendedCommands();
+  ASSERT_FALSE(commands.empty());
+  EXPECT_EQ(commands.back(), std::make_pair(std::uint16_t{0x0304}, Bytes{0x01, 0x02}));
+}
+
+TEST_F(Exports, NotificationOf300BytesReachesItsCallbacksAndTheQueue) {
+  OnNotification(&OnNotify);
+  OnDeviceExtendedResponse(&OnExtended);
+  ASSERT_EQ(OpenDevice("HID://SIMSABREL1"), 0);
+  Bytes data(300);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 7);
+  SabrelSim().Notify(0x0305, data);
+  const std::string hex = Upper(Hex(data));
+  EXPECT_TRUE(Recorded().WaitFor("notification:773:" + hex));
+  EXPECT_TRUE(Recorded().WaitFor("extended:0305012c" + hex));
+  const auto queue = QueuedNotifications(nullptr);
+  EXPECT_NE(std::find(queue.begin(), queue.end(), "code,773;data," + hex), queue.end());
+  EXPECT_TRUE(Recorded().NoneOn(std::this_thread::get_id()));
+}
+
+TEST_F(Exports, BrokenNotificationReachesTheErrorCallback) {
+  OnError(&OnErrorText);
+  const DravikHandle handle = OpenEx("HID://SIMSABREL1");
+  ASSERT_NE(handle, nullptr);
+  OnErrorEx(handle, &OnErrorText);
+  SabrelSim().PushInput(Bytes{0x02, 0x00, 0x04, 0x00, 0x00, 0x00, 0x01, 0x00, 0x08, 1, 2, 3, 4});
+  SabrelSim().PushInput(Bytes{0x02, 0x00, 0x04, 0x00, 0x04, 0x00, 0x02, 0x00, 0x08, 5, 6, 7, 8});
+  EXPECT_TRUE(Recorded().WaitFor("error:Header is not match!"));
+}
+
+TEST_F(Exports, UnplugRaisesStateZeroButTheHandleKeepsItsConnection) {
+  auto reader = cardsim::MakeSimulatedReader("wardel", 7);
+  cardsim::EnvironmentBus()->Plug(reader);
+  OnDeviceConnectionStateChanged(&OnConnection);
+  ASSERT_EQ(OpenDevice("HID://SIMWARDEL7"), 0);
+  const DravikHandle handle = OpenEx("HID://SIMWARDEL7");
+  ASSERT_NE(handle, nullptr);
+  ASSERT_TRUE(Recorded().WaitFor("connection:1"));
+  reader->Unplug();
+  EXPECT_TRUE(Recorded().WaitFor("connection:0"));
+  EXPECT_EQ(IsDeviceConnected(), 0);
+  EXPECT_EQ(IsDeviceConnectedEx(handle), 1);
+  // The plain family stays open until CloseDevice.
+  EXPECT_EQ(OpenDevice(""), 0);
+  EXPECT_EQ(IsDeviceConnected(), 0);
+}
+
+TEST_F(Exports, SendDataExDropsTheLengthFieldAndAnswersThroughTheResponseCallback) {
+  SabrelSim().SetAnswer({0x01, 0xAB}, 0x00, {0x42, 0x43});
+  const DravikHandle handle = OpenEx("HID://SIMSABREL1");
+  ASSERT_NE(handle, nullptr);
+  OnDeviceResponseEx(handle, &OnResponse);
+  EXPECT_EQ(SendDataEx(handle, "0101AB"), 0);
+  EXPECT_TRUE(Recorded().WaitFor("response:00024243"));
+  EXPECT_TRUE(Recorded().NoneOn(std::this_thread::get_id()));
+
+  CloseEx(handle);
+  Recorded().Clear();
+  ASSERT_EQ(OpenDevice("HID://SIMSABREL1"), 0);
+  OnDeviceResponse(&OnResponse);
+  EXPECT_EQ(SendData("101AB"), 0);  // odd: "0" goes in front, then the length field goes
+  EXPECT_TRUE(Recorded().WaitFor("response:00024243"));
+}
+
+TEST_F(Exports, CallbackRegisteredAfterTheEventStillReceivesIt) {
+  ASSERT_EQ(OpenDevice("HID://SIMWARDEL1"), 0);
+  {
+    const EventWorkerHold hold;
+    ClearCardData();
+    DravusCardDataStateChangedNotify(&OnCardDataState);
+  }
+  EXPECT_TRUE(Recorded().WaitFor("card data state:0"));
+}
+
+TEST_F(Exports, NoCallbackOfAClosedHandleRunsAfterCloseReturns) {
+  const DravikHandle handle = OpenEx("HID://SIMSABREL1");
+  ASSERT_NE(handle, nullptr);
+  OnNotifcationDataEx(handle, &OnNotify);
+  {
+    const EventWorkerHold hold;
+    SabrelSim().Notify(0x0400, Bytes{1, 2, 3});
+    // The notification is assembled and its worker waits.
+    for (int i = 0; i < 200 && QueuedNotifications(handle).empty(); ++i) std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(QueuedNotifications(handle).size(), 1u);
+    CloseEx(handle);
+  }
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(Recorded().Count("notification:1024:010203"), 0);
+}
+
+TEST_F(Exports, VersionComesFromTheProject) {
+  EXPECT_TRUE(std::string(GetSDKVersion()).ends_with(".0"));
+  EXPECT_EQ(std::count(GetSDKVersion(), GetSDKVersion() + std::string(GetSDKVersion()).size(), '.'), 3);
+  EXPECT_EQ(GetSwipeCount(), -1);
+}
+
+}  // namespace
+}  // namespace dravik
