@@ -151,13 +151,17 @@ std::string ResponseCallbackText(const std::vector<std::uint8_t>& response) {
   return ToHexLower(std::span(response).subspan(1, end - 1));
 }
 
-// Releases a closed device. From inside a callback the reader thread may be the caller, and
-// a connection cannot end its own thread, so the release then happens on a worker.
-void Release(std::shared_ptr<Wardel> device) {
-  if (!device) return;
-  if (LocalDelegate::InsideCallback() && StartEventWorker([device = std::move(device)]() mutable { device.reset(); }))
-    return;
-  device.reset();
+// Releases a closed device, then its receiver (the device's reader thread may still be
+// inside a report to it until the device is gone). From inside a callback the reader thread
+// may be the caller, and a connection cannot end its own thread, so the release then
+// happens on a worker.
+void Release(std::shared_ptr<Wardel> device, std::shared_ptr<LocalDelegate> receiver = nullptr) {
+  auto release = [device = std::move(device), receiver = std::move(receiver)]() mutable {
+    device.reset();
+    receiver.reset();
+  };
+  if (LocalDelegate::InsideCallback() && StartEventWorker(release)) return;
+  release();
 }
 
 std::unique_ptr<iConnection> ConnectionFor(std::string_view text) {
@@ -190,9 +194,11 @@ int OpenPlain(const char* text_in) {
   s.global->SetCardDataState(0);
   s.global->Attach(device.get());
   device->Attach(s.global.get());
+  {
+    const std::lock_guard state(s.state_mutex);
+    s.current = device;
+  }
   s.global->ReportDeviceState(device.get(), 1);
-  const std::lock_guard state(s.state_mutex);
-  s.current = std::move(device);
   return 0;
 }
 
@@ -506,7 +512,7 @@ DRAVIK_API void DRAVIK_CALL CloseDeviceEx(DravikHandle handle) {
       ended = closed->receiver->Detach();
     }
     closed->receiver->WaitForCallbacks(ended);
-    Release(std::move(closed->device));
+    Release(std::move(closed->device), std::move(closed->receiver));
   });
 }
 

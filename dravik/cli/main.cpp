@@ -1,0 +1,166 @@
+// dravik-cli: the SDK's own demo. It reaches the library only through dravik.h, as any
+// application does: lists readers, opens one, sends commands, watches what readers report.
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "dravik/include/dravik.h"
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitNoReader = 3;
+
+constexpr const char* kUsage =
+    "usage: dravik-cli list\n"
+    "       dravik-cli open TEXT\n"
+    "       dravik-cli send [--ex] [--device TEXT] COMMAND\n"
+    "       dravik-cli watch [TEXT]\n"
+    "TEXT is a device text as \"list\" prints it; an empty text (\"\") opens the last USB reader.\n"
+    "COMMAND is hexadecimal: the command byte and its data (\"0000\" asks for the firmware),\n"
+    "or CCCC:DATA for an extended command. Set DRAVIK_SIMULATOR (for example \"sabrel,wardel\")\n"
+    "to use simulated readers instead of the real ones.\n";
+
+int Usage(const char* message) {
+  std::fprintf(stderr, "dravik-cli: %s\n%s", message, kUsage);
+  return kExitUsage;
+}
+
+std::mutex output_mutex;
+
+void Print(const std::string& line) {
+  const std::lock_guard lock(output_mutex);
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+int NoReader(const std::string& text) {
+  std::fprintf(stderr,
+               "dravik-cli: no reader opened for \"%s\"; run \"dravik-cli list\" to see the readers present, "
+               "check that the reader is plugged in and that you may open it\n",
+               text.c_str());
+  return kExitNoReader;
+}
+
+int List() {
+  const std::string list = GetDeviceList();
+  if (list.empty()) {
+    std::fprintf(stderr, "dravik-cli: no readers found; plug one in, or set DRAVIK_SIMULATOR to try simulated ones\n");
+    return kExitFailed;
+  }
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    const std::size_t comma = list.find(',', start);
+    Print(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return kExitOk;
+}
+
+int Open(const std::string& text) {
+  if (OpenDevice(text.c_str()) != 0) return NoReader(text);
+  Print(std::string("name: ") + GetDeviceName());
+  Print(std::string("product ID: ") + GetProductID());
+  Print(std::string("firmware: ") + GetFirmware());
+  Print(std::string("serial number: ") + GetDeviceSerial());
+  CloseDevice();
+  return kExitOk;
+}
+
+int Send(bool ex, const std::string& device, const std::string& command) {
+  std::string response;
+  int result = 0;
+  if (ex) {
+    const DravikHandle handle = OpenDeviceEx(device.c_str());
+    if (handle == nullptr) return NoReader(device);
+    response = SendCommandEx(handle, command.c_str());
+    result = GetResultCodeEx(handle);
+    CloseDeviceEx(handle);
+  } else {
+    if (OpenDevice(device.c_str()) != 0) return NoReader(device);
+    response = SendCommand(command.c_str());
+    result = GetResultCode();
+    CloseDevice();
+  }
+  Print(response);
+  if (result != 0) {
+    std::fprintf(stderr, "dravik-cli: the command ended with result code %d%s\n", result,
+                 result == 6 ? " (the command is not hexadecimal text, or too long)"
+                 : result == 1 ? " (the reader did not answer in time)"
+                 : result == 255 ? " (the transfer failed; check the connection)"
+                 : " (the reader's status)");
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
+std::atomic<bool> interrupted = false;
+
+extern "C" void OnInterrupt(int) { interrupted = true; }
+
+void DRAVIK_CALL PrintCardData(const char* text) { Print(std::string("card data: ") + text); }
+void DRAVIK_CALL PrintConnection(int state) { Print(state == 1 ? "connected" : "disconnected"); }
+void DRAVIK_CALL PrintNotification(unsigned short id, const char* hex) {
+  char prefix[32];
+  std::snprintf(prefix, sizeof prefix, "notification %04x: ", id);
+  Print(prefix + std::string(hex));
+}
+void DRAVIK_CALL PrintError(const char* text) { Print(std::string("error: ") + text); }
+void DRAVIK_CALL PrintResponse(const char* text) { Print(std::string("response: ") + text); }
+
+int Watch(const std::string& text) {
+  OnDataReceived(&PrintCardData);
+  OnDeviceConnectionStateChanged(&PrintConnection);
+  OnNotification(&PrintNotification);
+  OnError(&PrintError);
+  OnDeviceResponse(&PrintResponse);
+  if (OpenDevice(text.c_str()) != 0) return NoReader(text);
+  std::signal(SIGINT, &OnInterrupt);
+  std::signal(SIGTERM, &OnInterrupt);
+  std::fprintf(stderr, "dravik-cli: watching %s; press Ctrl-C to stop\n", GetDeviceName());
+  while (!interrupted) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  CloseDevice();
+  return kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return Usage("name a command");
+  const std::string& command = args[0];
+  if (command == "--help" || command == "help") {
+    std::printf("%s", kUsage);
+    return kExitOk;
+  }
+  if (command == "list") return args.size() == 1 ? List() : Usage("list takes no arguments");
+  if (command == "open") return args.size() == 2 ? Open(args[1]) : Usage("open takes one device text");
+  if (command == "watch") return args.size() <= 2 ? Watch(args.size() == 2 ? args[1] : "") : Usage("watch takes at most one device text");
+  if (command == "send") {
+    bool ex = false;
+    std::string device;
+    std::vector<std::string> rest;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+      if (args[i] == "--ex") {
+        ex = true;
+      } else if (args[i] == "--device") {
+        if (++i == args.size()) return Usage("--device needs a device text");
+        device = args[i];
+      } else {
+        rest.push_back(args[i]);
+      }
+    }
+    if (rest.size() != 1) return Usage("send takes one command");
+    return Send(ex, device, rest[0]);
+  }
+  return Usage(("unknown command \"" + command + "\"").c_str());
+}
