@@ -94,10 +94,11 @@ int Send(bool ex, const std::string& device, const std::string& command) {
   Print(response);
   if (result != 0) {
     std::fprintf(stderr, "dravik-cli: the command ended with result code %d%s\n", result,
-                 result == 6 ? " (the command is not hexadecimal text, or too long)"
-                 : result == 1 ? " (the reader did not answer in time)"
+                 result == 5    ? " (the reader is gone; plug it in again)"
+                 : result == 6  ? " (the command is not hexadecimal text, or too long)"
                  : result == 255 ? " (the transfer failed; check the connection)"
-                 : " (the reader's status)");
+                 : result == 1  ? " (no data: the reader did not answer in time, or refused the command)"
+                                : " (the reader refused the command; check the command and its data)");
     return kExitFailed;
   }
   return kExitOk;

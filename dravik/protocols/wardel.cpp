@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "dravik/carddata/card_data_text.h"
+#include "dravik/carddata/card_report.h"
+
 namespace dravik {
 namespace {
 
@@ -74,14 +77,32 @@ void Wardel::ClearConnectionRawData() {
   if (connection_) connection_->Clear();
 }
 
-void Wardel::ClearCardDataRecord() { raw_data_.Clear(); }
+void Wardel::ClearCardDataRecord() {
+  const std::lock_guard lock(record_mutex_);
+  record_ = CardDataRecord{};
+}
 
-std::string Wardel::CardDataText(std::string_view /*separator*/) const { return {}; }
+CardDataRecord Wardel::CardData() const {
+  const std::lock_guard lock(record_mutex_);
+  return record_;
+}
+
+std::string Wardel::CardDataText(std::string_view separator) const {
+  return dravik::CardDataText(CardData(), separator, TrailingSeparator::kNo);
+}
 
 void Wardel::ParseCardReport(std::span<const std::uint8_t> report) {
   raw_data_.Clear();
   raw_data_.Append(report);
-  if (Wardel_Delegate* receiver = Receiver()) receiver->ReportCardDataState(this, report.size() > 1 ? 1 : 2);
+  const CardReportCapabilities capabilities{info_.fluxel_data == 1, info_.encrypted_tracks == 1,
+                                            info_.masked_tracks == 1,  info_.session_id == 1,
+                                            info_.key_serial_number == 1, info_.device_serial_number == 1};
+  const auto parsed = dravik::ParseCardReport(report, capabilities, static_cast<std::uint32_t>(product_id_));
+  {
+    const std::lock_guard lock(record_mutex_);
+    record_ = parsed.value_or(CardDataRecord{});
+  }
+  if (Wardel_Delegate* receiver = Receiver()) receiver->ReportCardDataState(this, parsed ? 1 : 2);
 }
 
 void Wardel::ReportReceived(const std::uint8_t* report, std::size_t length) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dravik/carddata/card_data_record.h"
 #include "dravik/connections/connection.h"
 #include "dravik/connections/known_devices.h"
 #include "dravik/connections/raw_data_store.h"
@@ -70,7 +71,8 @@ public:
   void ClearConnectionRawData();
 
   void ClearCardDataRecord();
-  // The card data as text with the separator; empty until card data parsing is in place.
+  CardDataRecord CardData() const;
+  // The card data text with the separator between the fields (none at the end).
   std::string CardDataText(std::string_view separator) const;
 
   // One unsolicited report from the connection's reader thread.
@@ -78,7 +80,8 @@ public:
   virtual void ConnectionLost();
 
 protected:
-  // Stores the card report and reports its card data state.
+  // Keeps the card report, parses it into the card data record and reports the card data
+  // state: 1 parsed, 2 not.
   void ParseCardReport(std::span<const std::uint8_t> report);
   // Writes one frame through the connection; 5 without one.
   int Write(std::span<const std::uint8_t> frame);
@@ -91,6 +94,8 @@ private:
 
   std::atomic<Wardel_Delegate*> receiver_ = nullptr;
   RawDataStore raw_data_;
+  mutable std::mutex record_mutex_;  // the reader thread parses while the application reads
+  CardDataRecord record_{};
   std::unique_ptr<iConnection> connection_;
   std::atomic<int> result_code_ = 0;
   int product_id_ = 0;

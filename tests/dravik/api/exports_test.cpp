@@ -131,6 +131,7 @@ protected:
     OnNotification(nullptr);
     OnDeviceExtendedResponse(nullptr);
     OnDeviceResponse(nullptr);
+    OnDataReceived(nullptr);
     DravusCardDataStateChangedNotify(nullptr);
   }
   DravikHandle OpenEx(const char* text) {
@@ -285,6 +286,21 @@ TEST_F(Exports, SendDataExDropsTheLengthFieldAndAnswersThroughTheResponseCallbac
   OnDeviceResponse(&OnResponse);
   EXPECT_EQ(SendData("101AB"), 0);  // odd: "0" goes in front, then the length field goes
   EXPECT_TRUE(Recorded().WaitFor("response:00024243"));
+}
+
+void OnCardData(const char* text) { Recorded().Add(std::string("card data:") + text); }
+
+TEST_F(Exports, SwipeReachesTheDataCallbackAsCardDataText) {
+  OnDataReceived(&OnCardData);
+  DravusCardDataStateChangedNotify(&OnCardDataState);
+  ASSERT_EQ(OpenDevice("HID://SIMWARDEL1"), 0);
+  WardelSim().Swipe(Bytes(339, 0));
+  std::string text;
+  ASSERT_TRUE(Recorded().WaitForPrefix("card data:", &text));
+  EXPECT_TRUE(Recorded().WaitFor("card data state:1"));
+  EXPECT_EQ(std::count(text.begin(), text.end(), '|'), 31);
+  EXPECT_TRUE(text.starts_with("card data:11|")) << text;  // the product ID first
+  EXPECT_TRUE(Recorded().NoneOn(std::this_thread::get_id()));
 }
 
 TEST_F(Exports, CallbackRegisteredAfterTheEventStillReceivesIt) {

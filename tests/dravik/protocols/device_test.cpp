@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -217,16 +218,29 @@ TEST(NotificationAssembly, SerialHeadersCarryTwoLengthBytesAndShortPacketsAreIgn
   EXPECT_EQ(serial.receiver.notifications[0].data, Bytes(260, 0x5A));
 }
 
-TEST(CardReports, WardelTakesEveryReportAndSabrelOnlyReportIdOne) {
+// A card report with its header and no track data.
+Bytes EmptyCardReport(std::uint8_t report_id) {
+  Bytes report(340, 0);
+  report[0] = report_id;
+  return report;
+}
+
+TEST(CardReports, WardelParsesEveryReportAndSabrelOnlyReportIdOne) {
   DeviceOnScript<> wardel(0x11);
-  wardel.connection->Deliver(Bytes{0x00, 0x01, 0x02});
-  EXPECT_EQ(wardel.receiver.card_data_states, (std::vector<int>{1}));
+  wardel.connection->Deliver(EmptyCardReport(0x00));
+  EXPECT_EQ(wardel.device->CardData().product_id, 0x11u);
+  const std::string text = wardel.device->CardDataText("|");
+  EXPECT_EQ(std::count(text.begin(), text.end(), '|'), 31);
+  EXPECT_FALSE(text.ends_with("|"));
+  wardel.connection->Deliver(Bytes{0x00, 0x01, 0x02});  // too short to hold a header
+  EXPECT_EQ(wardel.receiver.card_data_states, (std::vector<int>{1, 2}));
+  EXPECT_EQ(wardel.device->CardData().product_id, 0u);  // a failed parse leaves an empty record
   EXPECT_EQ(wardel.device->RawData(), "000102");
 
   DeviceOnScript<Sabrel> sabrel(0x19);
-  sabrel.connection->Deliver(Bytes{0x05, 0x01});
+  sabrel.connection->Deliver(EmptyCardReport(0x05));
   EXPECT_TRUE(sabrel.receiver.card_data_states.empty());
-  sabrel.connection->Deliver(Bytes{0x01, 0x01});
+  sabrel.connection->Deliver(EmptyCardReport(0x01));
   EXPECT_EQ(sabrel.receiver.card_data_states, (std::vector<int>{1}));
 }
 
