@@ -36,8 +36,9 @@ std::shared_ptr<Wardel> MakeFamily(std::string_view text, const KnownDevice* ent
 
 std::shared_ptr<Wardel> CreateDevice(std::string_view text, const KnownDevice* entry, const ConnectionSource& source) {
   std::shared_ptr<Wardel> device = MakeFamily(text, entry);
-  if (!device->Open(source ? source(text) : nullptr, entry)) return nullptr;
+  // Set before the connection's reader thread can parse a card report with it.
   device->SetProductId(entry != nullptr ? entry->product_id : 0);
+  if (!device->Open(source ? source(text) : nullptr, entry)) return nullptr;
   device->StartUp();
   return device;
 }
