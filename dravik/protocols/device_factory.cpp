@@ -15,20 +15,30 @@ bool StartsWithSerialScheme(std::string_view text) {
   return true;
 }
 
+// The connection's threads call the device's virtual operations, so they must end before the
+// device's own destructor starts taking it apart.
+template <typename Device>
+std::shared_ptr<Wardel> Make() {
+  return std::shared_ptr<Wardel>(new Device, [](Wardel* device) {
+    device->CloseConnection();
+    delete device;
+  });
+}
+
 std::shared_ptr<Wardel> MakeFamily(std::string_view text, const KnownDevice* entry) {
   switch (entry != nullptr ? entry->product_id : -1) {
-    case 0x01: case 0x02: case 0x03: case 0x11: case 0x13: return std::make_shared<Wardel>();
-    case 0x12: return std::make_shared<WardelBootLoader>();
-    case 0x18: return std::make_shared<Pravex>();
-    case 0x19: case 0x1A: case 0x1D: case 0x1E: return std::make_shared<Sabrel>();
-    case 0x1C: return std::make_shared<tKesper>();
-    case 0x119: return std::make_shared<SabrelBle>();
-    case 0x11C: return std::make_shared<tKesperBle>();
-    case 0x2251: return std::make_shared<Chekra>();
-    case 0x5357: return std::make_shared<SabrelOEMSafeBootLoader>();
+    case 0x01: case 0x02: case 0x03: case 0x11: case 0x13: return Make<Wardel>();
+    case 0x12: return Make<WardelBootLoader>();
+    case 0x18: return Make<Pravex>();
+    case 0x19: case 0x1A: case 0x1D: case 0x1E: return Make<Sabrel>();
+    case 0x1C: return Make<tKesper>();
+    case 0x119: return Make<SabrelBle>();
+    case 0x11C: return Make<tKesperBle>();
+    case 0x2251: return Make<Chekra>();
+    case 0x5357: return Make<SabrelOEMSafeBootLoader>();
     default:
-      if (StartsWithSerialScheme(text)) return std::make_shared<SabrelSerial>();
-      return std::make_shared<Sabrel>();
+      if (StartsWithSerialScheme(text)) return Make<SabrelSerial>();
+      return Make<Sabrel>();
   }
 }
 

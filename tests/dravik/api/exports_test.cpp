@@ -20,6 +20,7 @@
 #include "dravik/include/dravik.h"
 #include "tools/card-sim/simulated_hid_bus.h"
 #include "tools/card-sim/simulated_readers.h"
+#include "tests/dravik/api/fresh_readers.h"
 
 namespace dravik {
 namespace {
@@ -27,21 +28,13 @@ namespace {
 using namespace std::chrono_literals;
 using cardsim::Bytes;
 
-// Chosen before the library first looks at its HID bus.
-const bool kSimulated = [] {
-  setenv("DRAVIK_SIMULATOR", "sabrel,wardel", 1);
-  const auto config = std::filesystem::temp_directory_path() / ("dravik-api-test-" + std::to_string(getpid()));
-  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-  return true;
-}();
+// The readers of the running test.
+std::unique_ptr<testing::FreshReaders> readers;
 
-cardsim::SabrelReader& SabrelSim() {
-  return dynamic_cast<cardsim::SabrelReader&>(*cardsim::EnvironmentBus()->Find("SIMSABREL1"));
-}
-
-cardsim::SimpleFrameReader& WardelSim() {
-  return dynamic_cast<cardsim::SimpleFrameReader&>(*cardsim::EnvironmentBus()->Find("SIMWARDEL1"));
-}
+cardsim::SabrelReader& SabrelSim() { return *readers->sabrel; }
+cardsim::SimpleFrameReader& WardelSim() { return *readers->wardel; }
+const char* SabrelText() { return readers->sabrel_text.c_str(); }
+const char* WardelText() { return readers->wardel_text.c_str(); }
 
 // What the callbacks received, and on which threads. Callbacks are plain C functions, so
 // one recorder serves the process.
@@ -119,8 +112,9 @@ std::string Hex(const Bytes& bytes) {
 class Exports : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(kSimulated);
+    ASSERT_TRUE(testing::UseSimulatedReaders());
     ASSERT_NE(cardsim::EnvironmentBus(), nullptr);
+    readers = std::make_unique<testing::FreshReaders>();
     Recorded().Clear();
   }
   void TearDown() override {
@@ -133,6 +127,7 @@ protected:
     OnDeviceResponse(nullptr);
     OnDataReceived(nullptr);
     DravusCardDataStateChangedNotify(nullptr);
+    readers.reset();
   }
   DravikHandle OpenEx(const char* text) {
     const DravikHandle handle = OpenDeviceEx(text);
@@ -149,16 +144,16 @@ protected:
 
 TEST_F(Exports, OpenByEmptyTextTakesTheLastHidEntryAndRaisesTheConnectionCallback) {
   // Serial ports of the machine may follow; an empty text never picks one.
-  EXPECT_TRUE(std::string(GetDeviceList()).starts_with("HID://SIMSABREL1,HID://SIMWARDEL1")) << GetDeviceList();
+  EXPECT_TRUE(std::string(GetDeviceList()).starts_with(std::string(SabrelText()) + "," + WardelText())) << GetDeviceList();
   OnDeviceConnectionStateChanged(&OnConnection);
   ASSERT_EQ(OpenDevice(""), 0);
   EXPECT_TRUE(Recorded().WaitFor("connection:1"));
-  EXPECT_EQ(std::string(GetDeviceSerial()), "SIMWARDEL1");
+  EXPECT_EQ(std::string(GetDeviceSerial()), readers->wardel_serial);
   EXPECT_EQ(std::string(GetProductID()), "0011");
   EXPECT_EQ(std::string(GetDeviceName()), "Wardel V4/V5 Swipe");
   EXPECT_EQ(IsDeviceConnected(), 1);
   // Already open: nothing changes.
-  EXPECT_EQ(OpenDevice("HID://SIMSABREL1"), 0);
+  EXPECT_EQ(OpenDevice(SabrelText()), 0);
   EXPECT_EQ(std::string(GetProductID()), "0011");
 
   EXPECT_EQ(CloseDevice(), 0);
@@ -171,14 +166,14 @@ TEST_F(Exports, OpenByEmptyTextTakesTheLastHidEntryAndRaisesTheConnectionCallbac
 TEST_F(Exports, OpenDeviceExOpensEachListedReaderOnce) {
   const DravikHandle first = OpenEx("");
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(OpenEx("HID://SIMSABREL1"), nullptr);  // the empty text took the first entry
-  EXPECT_EQ(OpenEx("hid://simsabrel1"), nullptr);  // not a listed text
-  const DravikHandle second = OpenEx("HID://SIMWARDEL1");
+  EXPECT_EQ(OpenEx(SabrelText()), nullptr);  // the empty text took the first entry
+  EXPECT_EQ(OpenEx(("hid://simsabrel" + readers->sabrel_serial.substr(9)).c_str()), nullptr);  // not a listed text
+  const DravikHandle second = OpenEx(WardelText());
   ASSERT_NE(second, nullptr);
-  EXPECT_EQ(OpenEx("HID://SIMWARDEL1"), nullptr);
+  EXPECT_EQ(OpenEx(WardelText()), nullptr);
   EXPECT_EQ(IsDeviceConnectedEx(first), 1);
   CloseEx(second);
-  EXPECT_NE(OpenEx("HID://SIMWARDEL1"), nullptr);
+  EXPECT_NE(OpenEx(WardelText()), nullptr);
   // Null handles are accepted and do nothing.
   EXPECT_EQ(IsDeviceConnectedEx(nullptr), 0);
   EXPECT_EQ(std::string(SendCommandEx(nullptr, "0000")), "");
@@ -190,8 +185,8 @@ TEST_F(Exports, SendCommandResults) {
   EXPECT_EQ(std::string(SendCommand("0000")), "");
   EXPECT_EQ(GetResultCode(), 5);
 
-  ASSERT_EQ(OpenDevice("HID://SIMWARDEL1"), 0);
-  EXPECT_EQ(std::string(SendCommand("0003")), Hex(Bytes{'S', 'I', 'M', 'W', 'A', 'R', 'D', 'E', 'L', '1'}));
+  ASSERT_EQ(OpenDevice(WardelText()), 0);
+  EXPECT_EQ(std::string(SendCommand("0003")), Hex(Bytes(readers->wardel_serial.begin(), readers->wardel_serial.end())));
   EXPECT_EQ(GetResultCode(), 0);
   EXPECT_EQ(std::string(SendCommand("7")), "");
   EXPECT_EQ(GetResultCode(), 0);  // unchanged by a refused one-character command
@@ -203,7 +198,7 @@ TEST_F(Exports, SendCommandResults) {
 
 TEST_F(Exports, SecondPlainExchangeWhileOneRunsIsRefusedAsBusy) {
   SabrelSim().SetExtendedAnswer(0x0304, 0, Bytes(8, 0x44));
-  ASSERT_EQ(OpenDevice("HID://SIMSABREL1"), 0);
+  ASSERT_EQ(OpenDevice(SabrelText()), 0);
   SabrelSim().SetBusy(5);  // the extended answer takes about half a second
   auto slow = std::async(std::launch::async, [] { return std::string(SendCommand("0304:")); });
   std::this_thread::sleep_for(150ms);
@@ -218,7 +213,7 @@ TEST_F(Exports, ExtendedResponseOf100BytesDecodesToLowercaseHexWithThePacketResu
   Bytes data(100);
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(0xA0 + i);
   SabrelSim().SetExtendedAnswer(0x0304, 0x0123, data);
-  const DravikHandle handle = OpenEx("HID://SIMSABREL1");
+  const DravikHandle handle = OpenEx(SabrelText());
   ASSERT_NE(handle, nullptr);
   const std::string text = SendCommandEx(handle, "0304:0102");
   EXPECT_EQ(text, Hex(data));
@@ -232,7 +227,7 @@ TEST_F(Exports, ExtendedResponseOf100BytesDecodesToLowercaseHexWithThePacketResu
 TEST_F(Exports, NotificationOf300BytesReachesItsCallbacksAndTheQueue) {
   OnNotification(&OnNotify);
   OnDeviceExtendedResponse(&OnExtended);
-  ASSERT_EQ(OpenDevice("HID://SIMSABREL1"), 0);
+  ASSERT_EQ(OpenDevice(SabrelText()), 0);
   Bytes data(300);
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 7);
   SabrelSim().Notify(0x0305, data);
@@ -246,7 +241,7 @@ TEST_F(Exports, NotificationOf300BytesReachesItsCallbacksAndTheQueue) {
 
 TEST_F(Exports, BrokenNotificationReachesTheErrorCallback) {
   OnError(&OnErrorText);
-  const DravikHandle handle = OpenEx("HID://SIMSABREL1");
+  const DravikHandle handle = OpenEx(SabrelText());
   ASSERT_NE(handle, nullptr);
   OnErrorEx(handle, &OnErrorText);
   SabrelSim().PushInput(Bytes{0x02, 0x00, 0x04, 0x00, 0x00, 0x00, 0x01, 0x00, 0x08, 1, 2, 3, 4});
@@ -255,14 +250,12 @@ TEST_F(Exports, BrokenNotificationReachesTheErrorCallback) {
 }
 
 TEST_F(Exports, UnplugRaisesStateZeroButTheHandleKeepsItsConnection) {
-  auto reader = cardsim::MakeSimulatedReader("wardel", 7);
-  cardsim::EnvironmentBus()->Plug(reader);
   OnDeviceConnectionStateChanged(&OnConnection);
-  ASSERT_EQ(OpenDevice("HID://SIMWARDEL7"), 0);
-  const DravikHandle handle = OpenEx("HID://SIMWARDEL7");
+  ASSERT_EQ(OpenDevice(WardelText()), 0);
+  const DravikHandle handle = OpenEx(WardelText());
   ASSERT_NE(handle, nullptr);
   ASSERT_TRUE(Recorded().WaitFor("connection:1"));
-  reader->Unplug();
+  WardelSim().Unplug();
   EXPECT_TRUE(Recorded().WaitFor("connection:0"));
   EXPECT_EQ(IsDeviceConnected(), 0);
   EXPECT_EQ(IsDeviceConnectedEx(handle), 1);
@@ -273,7 +266,7 @@ TEST_F(Exports, UnplugRaisesStateZeroButTheHandleKeepsItsConnection) {
 
 TEST_F(Exports, SendDataExDropsTheLengthFieldAndAnswersThroughTheResponseCallback) {
   SabrelSim().SetAnswer({0x01, 0xAB}, 0x00, {0x42, 0x43});
-  const DravikHandle handle = OpenEx("HID://SIMSABREL1");
+  const DravikHandle handle = OpenEx(SabrelText());
   ASSERT_NE(handle, nullptr);
   OnDeviceResponseEx(handle, &OnResponse);
   EXPECT_EQ(SendDataEx(handle, "0101AB"), 0);
@@ -282,7 +275,7 @@ TEST_F(Exports, SendDataExDropsTheLengthFieldAndAnswersThroughTheResponseCallbac
 
   CloseEx(handle);
   Recorded().Clear();
-  ASSERT_EQ(OpenDevice("HID://SIMSABREL1"), 0);
+  ASSERT_EQ(OpenDevice(SabrelText()), 0);
   OnDeviceResponse(&OnResponse);
   EXPECT_EQ(SendData("101AB"), 0);  // odd: "0" goes in front, then the length field goes
   EXPECT_TRUE(Recorded().WaitFor("response:00024243"));
@@ -293,7 +286,7 @@ void OnCardData(const char* text) { Recorded().Add(std::string("card data:") + t
 TEST_F(Exports, SwipeReachesTheDataCallbackAsCardDataText) {
   OnDataReceived(&OnCardData);
   DravusCardDataStateChangedNotify(&OnCardDataState);
-  ASSERT_EQ(OpenDevice("HID://SIMWARDEL1"), 0);
+  ASSERT_EQ(OpenDevice(WardelText()), 0);
   WardelSim().Swipe(Bytes(339, 0));
   std::string text;
   ASSERT_TRUE(Recorded().WaitForPrefix("card data:", &text));
@@ -304,7 +297,7 @@ TEST_F(Exports, SwipeReachesTheDataCallbackAsCardDataText) {
 }
 
 TEST_F(Exports, CallbackRegisteredAfterTheEventStillReceivesIt) {
-  ASSERT_EQ(OpenDevice("HID://SIMWARDEL1"), 0);
+  ASSERT_EQ(OpenDevice(WardelText()), 0);
   {
     const EventWorkerHold hold;
     ClearCardData();
@@ -314,7 +307,7 @@ TEST_F(Exports, CallbackRegisteredAfterTheEventStillReceivesIt) {
 }
 
 TEST_F(Exports, NoCallbackOfAClosedHandleRunsAfterCloseReturns) {
-  const DravikHandle handle = OpenEx("HID://SIMSABREL1");
+  const DravikHandle handle = OpenEx(SabrelText());
   ASSERT_NE(handle, nullptr);
   OnNotifcationDataEx(handle, &OnNotify);
   {

@@ -10,6 +10,7 @@
 #include "dravik/include/dravik.h"
 #include "tools/card-sim/simulated_hid_bus.h"
 #include "tools/card-sim/simulated_readers.h"
+#include "tests/dravik/api/fresh_readers.h"
 
 namespace dravik {
 namespace {
@@ -23,16 +24,16 @@ void Ignore(const char*) {}
 void IgnoreState(int) {}
 
 TEST(ExportsUnderLoad, ConcurrentExchangesEventsAndClosesStaySound) {
-  ASSERT_NE(cardsim::EnvironmentBus(), nullptr);
-  auto& sabrel = dynamic_cast<cardsim::SabrelReader&>(*cardsim::EnvironmentBus()->Find("SIMSABREL1"));
-  auto& wardel = dynamic_cast<cardsim::SimpleFrameReader&>(*cardsim::EnvironmentBus()->Find("SIMWARDEL1"));
+  const testing::FreshReaders readers;
+  auto& sabrel = *readers.sabrel;
+  auto& wardel = *readers.wardel;
   sabrel.SetExtendedAnswer(0x0304, 0, cardsim::Bytes(120, 0x5A));
 
   OnDeviceResponse(&CountResponse);
   OnDataReceived(&Ignore);
   OnDeviceConnectionStateChanged(&IgnoreState);
-  ASSERT_EQ(OpenDevice("HID://SIMWARDEL1"), 0);
-  const DravikHandle sabrel_handle = OpenDeviceEx("HID://SIMSABREL1");
+  ASSERT_EQ(OpenDevice(readers.wardel_text.c_str()), 0);
+  const DravikHandle sabrel_handle = OpenDeviceEx(readers.sabrel_text.c_str());
   ASSERT_NE(sabrel_handle, nullptr);
   OnNotifcationDataEx(sabrel_handle, &CountNotification);
   OnDeviceResponseEx(sabrel_handle, &CountResponse);
@@ -64,7 +65,7 @@ TEST(ExportsUnderLoad, ConcurrentExchangesEventsAndClosesStaySound) {
   });
   threads.emplace_back([&] {
     for (int i = 0; i < 20; ++i) {
-      const DravikHandle handle = OpenDeviceEx("HID://SIMWARDEL1");
+      const DravikHandle handle = OpenDeviceEx(readers.wardel_text.c_str());
       if (handle == nullptr) continue;
       OnDataReceivedEx(handle, &Ignore);
       SendDataEx(handle, "000100");
@@ -81,8 +82,8 @@ TEST(ExportsUnderLoad, ConcurrentExchangesEventsAndClosesStaySound) {
   EXPECT_GT(responses.load(), 0);
   EXPECT_GT(notifications.load(), 0);
   // The library is still usable afterwards.
-  ASSERT_EQ(OpenDevice("HID://SIMWARDEL1"), 0);
-  EXPECT_EQ(std::string(GetDeviceSerial()), "SIMWARDEL1");
+  ASSERT_EQ(OpenDevice(readers.wardel_text.c_str()), 0);
+  EXPECT_EQ(std::string(GetDeviceSerial()), readers.wardel_serial);
   CloseDevice();
 }
 
