@@ -19,3 +19,11 @@ class UsbTransport {
 };
 
 }  // namespace ovitra
+
+namespace ovitra {
+
+// Resets the USB reader's keyboard interface (the command MSR0200); the reply is not
+// examined. True when the USB device is open afterwards; false without a transport.
+bool UsbResetKeyboard(UsbTransport* usb);
+
+}  // namespace ovitra

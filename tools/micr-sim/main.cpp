@@ -33,6 +33,7 @@ constexpr std::string_view kUsage =
     "  --echo            be a looped-back line: send every byte straight back\n"
     "  --answer-on N     answer a command only at its N-th transmission in a row\n"
     "  --lack NAME       lack a register (SWD, HW, ...) or extended setting (PR12); repeatable\n"
+    "  --refuse NAME     refuse writes of a register, FC, FL, SA or a setting (PR34); repeatable\n"
     "  --noise N         answer every command with N bytes of noise\n"
     "  --log             print what arrives and what is sent to standard error\n";
 
@@ -129,6 +130,14 @@ int main(int argc, char** argv) {
       } else {
         return UsageError("--lack takes a register (SWA ... SWI, HW) or a setting PR0 to PR36, not \"" + value + "\"");
       }
+    } else if (word == "--refuse") {
+      const bool setting = value.starts_with("PR") && Integer(std::string_view(value).substr(2), 0, 36);
+      if (!setting && value != "SWA" && value != "SWB" && value != "SWC" && value != "SWD" && value != "SWE" &&
+          value != "SWF" && value != "SWI" && value != "HW" && value != "FC" && value != "FL" && value != "SA") {
+        return UsageError("--refuse takes a register (SWA ... SWI, HW), FC, FL, SA or a setting PR0 to PR36, not \"" +
+                          value + "\"");
+      }
+      options.refused_writes.insert(value);
     } else {
       return UsageError("unknown option " + word);
     }

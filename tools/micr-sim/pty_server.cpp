@@ -85,7 +85,7 @@ int ServeOnPty(ReaderModel& model, const std::atomic<bool>& stop, std::ostream& 
     bool match = options.echo || options.keyboard_line;
     if (!match && tcgetattr(master, &state) == 0) {
       const auto program = platform::DecodeLineSettings(state);
-      match = program && SameLineSettings(*program, options.line);
+      match = program && SameLineSettings(*program, model.Line());
     }
     if (log) err << "micr-sim: " << (match ? "got " : "noise ") << Shown(bytes) << std::endl;
     if (!match) continue;

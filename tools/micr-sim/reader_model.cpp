@@ -6,7 +6,10 @@
 
 #include "ovitra/config/extended_settings.h"
 #include "ovitra/config/ip_address.h"
+#include "ovitra/config/link_follow_up.h"
 #include "ovitra/config/reader_configuration.h"
+#include "ovitra/link/exchange.h"
+#include "tools/micr-sim/simulated_serial_line.h"
 
 namespace micrsim {
 namespace {
@@ -52,6 +55,38 @@ bool IsPassword(int number) {
   return number == ovitra::setting::kFtpPasswordFixed || number == ovitra::setting::kUserPassword;
 }
 
+// A reader on a serial line of its own, whose SWA holds that line's parameters.
+bool HasSerialLine(const ReaderOptions& options) {
+  const ovitra::SwitchLayout layout = ovitra::LayoutOf(options.type);
+  return !options.keyboard_line && options.type != ovitra::MicrType::UsbKbWedge &&
+         (layout == ovitra::SwitchLayout::Serial || layout == ovitra::SwitchLayout::Image);
+}
+
+// The line a reader adopts from its SWA: the one the program's settings follow to.
+std::optional<platform::LineSettings> LineOfSwa(ovitra::MicrType type, std::string_view swa) {
+  ovitra::CommunicationSettings settings;
+  settings.interface_type = ovitra::kInterfaceRs232;
+  ovitra::FollowNewSwa(settings, type, swa);
+  return ovitra::LineSettingsOf(settings);
+}
+
+// SWA with its baud and data codes (bits 2-0 and 6, 4, 3) set to select `line`; unchanged
+// when no code pair selects it.
+std::string SwaForLine(ovitra::MicrType type, std::string swa, const platform::LineSettings& line) {
+  for (int baud = 0; baud < 8; ++baud) {
+    for (int data = 0; data < 8; ++data) {
+      std::string candidate = swa;
+      candidate[1] = (data & 1) ? '1' : '0';  // bit 6
+      candidate[3] = (data & 4) ? '1' : '0';  // bit 4
+      candidate[4] = (data & 2) ? '1' : '0';  // bit 3
+      for (int b = 0; b < 3; ++b) candidate[static_cast<std::size_t>(7 - b)] = ((baud >> b) & 1) ? '1' : '0';
+      const auto selected = LineOfSwa(type, candidate);
+      if (selected && SameLineSettings(*selected, line)) return candidate;
+    }
+  }
+  return swa;
+}
+
 }  // namespace
 
 std::string NoiseBytes(std::size_t n) {
@@ -79,7 +114,7 @@ std::string ReaderModel::VersionText(ovitra::MicrType type) {
   }
 }
 
-ReaderModel::ReaderModel(ReaderOptions options) : options_(std::move(options)) {
+ReaderModel::ReaderModel(ReaderOptions options) : options_(std::move(options)), line_(options_.line) {
   ovitra::ReaderConfiguration defaults;
   ovitra::SettingPresence presence;
   ovitra::ApplyTypeDefaults(defaults, options_.type, presence);
@@ -88,37 +123,49 @@ ReaderModel::ReaderModel(ReaderOptions options) : options_(std::move(options)) {
       {"SWE", &defaults.SWE}, {"SWF", &defaults.SWF}, {"SWI", &defaults.SWI}, {"HW", &defaults.HW},
   };
   for (const auto& [name, value] : registers) {
-    if (!value->empty() && !options_.missing_registers.contains(name)) registers_[name] = *value;
+    if (!value->empty() && !options_.missing_registers.contains(name)) memory_.registers[name] = *value;
   }
-  format_code_ = defaults.FC.empty() ? "0000" : defaults.FC;
+  const auto swa = memory_.registers.find("SWA");
+  if (HasSerialLine(options_) && swa != memory_.registers.end()) {
+    swa->second = SwaForLine(options_.type, swa->second, line_);
+  }
+  memory_.format_code = defaults.FC.empty() ? "0000" : defaults.FC;
   if (ovitra::IsImage(options_.type)) {
     for (int n = 0; n < ovitra::kExtendedSettingCount; ++n) {
       if (options_.missing_settings.contains(n)) continue;
       const auto& setting = ovitra::kExtendedSettings[static_cast<std::size_t>(n)];
-      settings_[n] = setting.kind == ovitra::SettingKind::Source ? std::to_string(defaults.settings.Source(n))
-                                                                 : defaults.settings.Text(n);
+      memory_.settings[n] = setting.kind == ovitra::SettingKind::Source ? std::to_string(defaults.settings.Source(n))
+                                                                : defaults.settings.Text(n);
     }
   }
+  saved_ = memory_;
+}
+
+void ReaderModel::Restart() {
+  ++restarts_;
+  memory_ = saved_;
+  const auto swa = memory_.registers.find("SWA");
+  if (!HasSerialLine(options_) || swa == memory_.registers.end()) return;
+  if (const auto line = LineOfSwa(options_.type, swa->second)) line_ = *line;
 }
 
 std::string ReaderModel::Register(std::string_view name) const {
-  const auto it = registers_.find(name);
-  return it == registers_.end() ? std::string() : it->second;
+  const auto it = memory_.registers.find(name);
+  return it == memory_.registers.end() ? std::string() : it->second;
 }
 
 std::string ReaderModel::Setting(int number) const {
-  const auto it = settings_.find(number);
-  return it == settings_.end() ? std::string() : it->second;
+  const auto it = memory_.settings.find(number);
+  return it == memory_.settings.end() ? std::string() : it->second;
 }
 
-bool ReaderModel::HasSetting(int number) const {
-  return settings_.contains(number);
-}
+bool ReaderModel::HasSetting(int number) const { return memory_.settings.contains(number); }
 
 std::string ReaderModel::Receive(std::string_view bytes) {
   if (options_.echo) return std::string(bytes);
   std::string answer;
   for (const char c : bytes) {
+    if (c == '\x07') continue;  // BEL opens a command on the USB link
     if (c != '\r') {
       if (pending_.size() < kLongestCommand) pending_ += c;
       continue;
@@ -135,7 +182,14 @@ std::string ReaderModel::Receive(std::string_view bytes) {
     last_line_.clear();
     commands_.push_back(line);
     if (options_.silent) continue;
-    answer += options_.noise != 0 ? NoiseBytes(options_.noise) : Answer(line);
+    const int arrival = ++arrivals_[line];
+    const auto scripted = std::find_if(options_.scripted_answers.begin(), options_.scripted_answers.end(),
+                                       [&](const auto& s) { return s.command == line && arrival >= s.from; });
+    if (scripted != options_.scripted_answers.end()) {
+      answer += scripted->answer;
+    } else {
+      answer += options_.noise != 0 ? NoiseBytes(options_.noise) : Answer(line);
+    }
   }
   return answer;
 }
@@ -144,20 +198,23 @@ std::string ReaderModel::Answer(const std::string& line) {
   const std::string_view text = line;
   if (text == "VR") return VersionText(options_.type) + "\r";
   if (text == "DK" || text == "EK") return ovitra::IsWedge(options_.type) ? "K" : std::string(kRejected);
+  const auto refused = [this](std::string_view name) { return options_.refused_writes.contains(std::string(name)); };
   if (text == "SA") {
+    if (refused("SA")) return std::string(kRejected);
     ++saves_;
+    saved_ = memory_;
     return std::string(kAccepted);
   }
   if (text == "RS") {
-    ++restarts_;  // the reader restarts and says nothing
+    Restart();  // the reader restarts and says nothing
     return {};
   }
   if (text.starts_with("PR")) return AnswerSetting(text.substr(2));
   if (text.starts_with("FC")) {
     const std::string_view value = text.substr(2);
-    if (value.empty()) return "FC=" + format_code_ + "\r";
-    if (value.size() != 4 || !IsDigits(value)) return std::string(kRejected);
-    format_code_ = value;
+    if (value.empty()) return "FC=" + memory_.format_code + "\r";
+    if (refused("FC") || value.size() != 4 || !IsDigits(value)) return std::string(kRejected);
+    memory_.format_code = value;
     return std::string(kAccepted);
   }
   if (text.starts_with("FL") || text.starts_with("FA")) {
@@ -165,19 +222,20 @@ std::string ReaderModel::Answer(const std::string& line) {
     const std::string_view value = text.substr(2);
     if (text.starts_with("FL") && value.empty()) {
       std::string answer = "!";
-      for (const std::uint8_t byte : tessel_) answer += std::to_string(byte) + " ";
+      for (const std::uint8_t byte : memory_.tessel) answer += std::to_string(byte) + " ";
       return answer + "\r";
     }
+    if (refused("FL") || refused(text.substr(0, 2))) return std::string(kRejected);  // "FL" refuses every piece
     return StoreTesselPiece(value, text.starts_with("FL")) ? std::string(kAccepted) : std::string(kRejected);
   }
   const std::size_t name_size = text.starts_with("HW") ? 2 : text.starts_with("SW") ? 3 : 0;
   if (name_size != 0 && text.size() >= name_size) {
     const std::string name(text.substr(0, name_size));
-    const auto it = registers_.find(name);
-    if (it == registers_.end()) return std::string(kRejected);
+    const auto it = memory_.registers.find(name);
+    if (it == memory_.registers.end()) return std::string(kRejected);
     const std::string_view value = text.substr(name_size);
     if (value.empty()) return name + "=" + it->second + "\r";
-    if (!IsSwitchText(value)) return std::string(kRejected);
+    if (refused(name) || !IsSwitchText(value)) return std::string(kRejected);
     it->second = value;
     return std::string(kAccepted);
   }
@@ -189,15 +247,21 @@ std::string ReaderModel::AnswerSetting(std::string_view body) {
   const auto number = Number(body.substr(0, equals));
   if (!number || *number >= ovitra::kExtendedSettingCount) return std::string(kRejected);
   const int n = static_cast<int>(*number);
-  const auto it = settings_.find(n);
-  if (it == settings_.end()) return std::string(kRejected);
+  const auto it = memory_.settings.find(n);
+  if (it == memory_.settings.end()) return std::string(kRejected);
   if (equals == std::string_view::npos) {
+    if (memory_.refused_settings.contains(n)) return "PR" + std::to_string(n) + "=?\r";
     // Passwords are never shown, only their length.
     const std::string shown = IsPassword(n) ? std::string(it->second.size(), '*') : it->second;
     return "PR" + std::to_string(n) + "=" + shown + "\r";
   }
   const std::string_view value = body.substr(equals + 1);
   if (!AcceptsValue(n, value)) return std::string(kRejected);
+  if (options_.refused_writes.contains("PR" + std::to_string(n))) {
+    memory_.refused_settings.insert(n);
+    return std::string(kAccepted);
+  }
+  memory_.refused_settings.erase(n);
   it->second = value;
   return std::string(kAccepted);
 }
@@ -210,8 +274,8 @@ bool ReaderModel::StoreTesselPiece(std::string_view digits, bool first) {
     if (!value || *value > 255) return false;
     bytes.push_back(static_cast<std::uint8_t>(*value));
   }
-  if (first) tessel_.clear();
-  tessel_.insert(tessel_.end(), bytes.begin(), bytes.end());
+  if (first) memory_.tessel.clear();
+  memory_.tessel.insert(memory_.tessel.end(), bytes.begin(), bytes.end());
   return true;
 }
 

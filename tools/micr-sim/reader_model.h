@@ -23,6 +23,17 @@ struct ReaderOptions {
   std::set<int> missing_settings;           // extended settings it lacks
   std::size_t noise = 0;                    // when not 0: answers every command with this many noise bytes
   bool keyboard_line = false;               // a wedge reader: its line has no serial parameters to match
+  // Writes it refuses: a register, "FC", "FL" or "SA" is answered "?"; a setting "PRn" is
+  // acknowledged but not taken, and reads back as "?" until a value it takes is written.
+  std::set<std::string> refused_writes;
+  // Answers given in place of the reader's own: to `command` (the command line without its
+  // framing, e.g. "SWC" or "PR1"), from its `from`-th arrival on.
+  struct ScriptedAnswer {
+    std::string command;
+    std::string answer;
+    int from = 1;
+  };
+  std::vector<ScriptedAnswer> scripted_answers;
 };
 
 // n noise bytes: every byte value, zero included, over and over.
@@ -30,7 +41,10 @@ std::string NoiseBytes(std::size_t n);
 
 // A MICR reader of one type, as far as the command set goes: it takes the bytes a
 // program sends and returns what the reader would send back. It keeps its registers,
-// format code, tessel and extended settings, starting from the type's defaults.
+// format code, tessel and extended settings, starting from the type's defaults with
+// SWA holding its line parameters. What is written takes effect at once and is kept
+// over a restart ("RS") only once saved ("SA"); a restart also moves a serial reader
+// to the line parameters of its saved SWA.
 class ReaderModel {
  public:
   explicit ReaderModel(ReaderOptions options);
@@ -39,10 +53,12 @@ class ReaderModel {
   std::string Receive(std::string_view bytes);
 
   const ReaderOptions& Options() const { return options_; }
+  // The reader's line parameters now (those of the options until a restart changes them).
+  const platform::LineSettings& Line() const { return line_; }
   // The register's value, or empty when the reader lacks it.
   std::string Register(std::string_view name) const;
-  const std::string& FormatCode() const { return format_code_; }
-  const std::vector<std::uint8_t>& Tessel() const { return tessel_; }
+  const std::string& FormatCode() const { return memory_.format_code; }
+  const std::vector<std::uint8_t>& Tessel() const { return memory_.tessel; }
   std::string Setting(int number) const;
   bool HasSetting(int number) const;
   int Restarts() const { return restarts_; }
@@ -53,17 +69,28 @@ class ReaderModel {
   // The version text of a type, as its "VR" answer (without the final CR).
   static std::string VersionText(ovitra::MicrType type);
 
- private:
+private:
+  // What the reader holds: working values, and a saved copy that survives a restart.
+  struct Memory {
+    std::map<std::string, std::string, std::less<>> registers;
+    std::string format_code;
+    std::vector<std::uint8_t> tessel;
+    std::map<int, std::string> settings;
+    std::set<int> refused_settings;  // settings last written with a value refused
+  };
+
   std::string Answer(const std::string& line);
   std::string AnswerSetting(std::string_view body);
   bool StoreTesselPiece(std::string_view digits, bool first);
 
   ReaderOptions options_;
+  void Restart();
+
   std::string pending_;  // bytes of a command not yet ended by CR
-  std::map<std::string, std::string, std::less<>> registers_;
-  std::string format_code_;
-  std::vector<std::uint8_t> tessel_;
-  std::map<int, std::string> settings_;
+  Memory memory_;
+  Memory saved_;
+  platform::LineSettings line_;
+  std::map<std::string, int> arrivals_;  // per command line, for scripted answers
   std::string last_line_;
   int repeats_ = 0;
   int restarts_ = 0;

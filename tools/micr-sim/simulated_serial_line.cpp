@@ -20,7 +20,7 @@ platform::ConfigureResult SimulatedSerialLine::Configure(const platform::LineSet
 
 bool SimulatedSerialLine::SettingsMatch() const {
   if (model_.Options().keyboard_line) return true;
-  return configured_ && SameLineSettings(settings_, model_.Options().line);
+  return configured_ && SameLineSettings(settings_, model_.Line());
 }
 
 platform::IoResult SimulatedSerialLine::Read(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout) {

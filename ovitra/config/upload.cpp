@@ -1,0 +1,299 @@
+#include "ovitra/config/upload.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "ovitra/config/extended_settings.h"
+#include "ovitra/link/command_set.h"
+#include "ovitra/link/exchange.h"
+
+namespace ovitra {
+namespace {
+
+constexpr std::string_view kTypeWarning =
+    "Warning!  Ovitra could not determine the MICR type."
+    "\rOvitra will assume you have selected the correct"
+    "\rMICR type for switch decoding.";
+
+// The extended settings read after the snippets, in reading order.
+constexpr int kSizeAndSignalSettings[] = {setting::kMinLength, setting::kMinHeight, setting::kMaxLength,
+                                          setting::kMaxHeight, setting::kFtpFileDir, setting::kMicrThreshold,
+                                          setting::kMicrAmpScale, setting::kModemInit};
+
+struct ImageRegister {
+  std::string_view name;
+  std::size_t presence_flag;
+  std::string_view missing_text;
+};
+
+constexpr ImageRegister kImageRegisters[] = {
+    {"SWD", SettingPresence::kSwd, "SWD does not exist"},
+    {"SWE", SettingPresence::kSwe, "SWE does not exist"},
+    {"SWF", SettingPresence::kSwf, "SWF does not exist"},
+    {"SWI", SettingPresence::kSwi, "SWI does not exist"},
+};
+
+// Under the USB KB rule SWB bit 7 is always 0.
+void ClearBit7(std::string& text) {
+  if (!text.empty()) text[0] = '0';
+}
+
+int PlannedSteps(MicrType type) {
+  if (IsSubset(type)) return 6;
+  return IsImage(type) ? 38 : 8;
+}
+
+// Values read so far; they reach the configuration only when everything was read.
+struct ReadValues {
+  std::string SWA, SWB, SWC, SWD, SWE, SWF, SWI, HW, FC, tessel;
+  ExtendedSettingValues settings;
+
+  ReadValues() {
+    for (int n = 0; n < kExtendedSettingCount; ++n) settings.SetText(n, {});
+  }
+};
+
+class Upload {
+public:
+  Upload(CTesselApp& app, ReaderConfiguration& configuration, ConfigureView& view)
+      : app_(app), configuration_(configuration), view_(view) {}
+
+  // The upload after a successful connection check; true when the configuration was stored.
+  bool Run() {
+    if (!DisableKeyboard(app_)) {
+      Fail("DK");
+    } else {
+      DetermineType();
+      view_.ShowProgress(true);
+      progress_.emplace(view_, PlannedSteps(type_));
+      progress_->SetDone(1);
+      if (ok_) ReadEverything();
+    }
+    if (!EnableKeyboard(app_)) Fail("EK");  // named even when a read failed before
+    ClosePort(app_);
+    view_.ShowDetail("");
+    view_.SetTrailingLfLabel(TrailingLfLabel(app_.micr_type));
+    if (!ok_) {
+      ReportFailure();
+      return false;
+    }
+    Store();
+    return true;
+  }
+
+private:
+  void Fail(std::string_view item) {
+    item_ = item;
+    ok_ = false;
+  }
+
+  void Step() {
+    if (progress_) progress_->Step();
+  }
+
+  void DetermineType() {
+    std::string version;
+    ReadVersion(app_, version);
+    type_ = MicrTypeFromVersion(app_, version);
+    if (type_ != MicrType::None) {
+      app_.micr_type = type_;
+      return;
+    }
+    if (view_.SelectedMicrType() == MicrType::None) {
+      Fail("type");
+    } else if (app_.services.prompter.Show(kTypeWarning, PromptButtons::OkCancel) != PromptAnswer::Ok) {
+      Fail("abort");
+    } else {
+      type_ = view_.SelectedMicrType();
+    }
+  }
+
+  bool ReadRegister(std::string_view name, std::string& value) {
+    std::string error;
+    return ReadSwitch(app_, name, value, error);
+  }
+
+  // A rejection means the reader lacks the setting; any other failure ends the upload.
+  enum class SettingRead { Read, Rejected, Failed };
+  SettingRead ReadSetting(int number, std::string& value) {
+    std::string error;
+    app_.rejected = false;  // a transport failure leaves the flag alone: no earlier rejection may show through
+    if (ReadExtendedSetting(app_, static_cast<std::uint16_t>(number), value, error)) return SettingRead::Read;
+    return app_.rejected ? SettingRead::Rejected : SettingRead::Failed;
+  }
+
+  void ReadEverything() {
+    Step();
+    if (!ReadRegister("SWA", read_.SWA)) Fail("SWA");
+    if (ok_) {
+      Step();
+      if (!ReadRegister("SWB", read_.SWB)) Fail("SWB");
+      if (UsbKbRuleApplies(app_.micr_type)) ClearBit7(read_.SWB);
+    }
+    if (ok_) {
+      Step();
+      if (!ReadRegister("SWC", read_.SWC)) Fail("SWC");
+    }
+    if (IsImage(type_) && ok_) ReadImageRegisters();
+    if (IsImage(type_) && ok_) ReadNetworkSettings();
+    if (IsImage(type_) && ok_) ReadSnippets();
+    if (IsImage(type_) && ok_) ReadSizeAndSignalSettings();
+    if (ok_ && !IsSubset(type_)) {
+      Step();
+      if (!ReadRegister("HW", read_.HW)) Fail("HW");
+      if (ok_) {
+        Step();
+        if (ProbeTessel(app_) && !ReadTessel(app_, read_.tessel)) Fail("FL");
+      }
+    }
+    if (ok_) {
+      Step();
+      if (!ReadFormatCode(app_, read_.FC)) Fail("FC");
+    }
+  }
+
+  void ReadImageRegisters() {
+    app_.presence.SetAll(true);
+    std::string* values[] = {&read_.SWD, &read_.SWE, &read_.SWF, &read_.SWI};
+    for (std::size_t i = 0; i < std::size(kImageRegisters) && ok_; ++i) {
+      const ImageRegister& image = kImageRegisters[i];
+      Step();
+      if (ReadRegister(image.name, *values[i])) continue;
+      if (!app_.rejected) {
+        Fail(image.name);
+        break;
+      }
+      app_.presence.Set(image.presence_flag, false);
+      view_.ShowDetail(image.missing_text);
+      values[i]->clear();
+    }
+  }
+
+  void ReadNetworkSettings() {
+    for (int n = 0; n <= setting::kUserPassword; ++n) {
+      Step();
+      const ExtendedSetting& row = kExtendedSettings[static_cast<std::size_t>(n)];
+      std::string value;
+      const SettingRead result = ReadSetting(n, value);
+      if (result == SettingRead::Failed) {
+        Fail(row.name);
+        return;
+      }
+      const bool missing = result == SettingRead::Rejected;
+      if (missing) app_.presence.Set(static_cast<std::size_t>(n), false);
+      if (row.kind != SettingKind::Source) {
+        read_.settings.SetText(n, missing ? kNotPresentText : value);
+        continue;
+      }
+      unsigned number = 0;
+      if (!missing && std::sscanf(value.c_str(), "%u", &number) != 1) {
+        Fail(row.name);
+        return;
+      }
+      read_.settings.SetSource(n, missing ? kNotPresentSource : static_cast<std::uint8_t>(number));
+    }
+  }
+
+  void ReadSnippets() {
+    Step();
+    for (int i = 0; i < setting::kSnippetCount; ++i) {
+      const int n = setting::kSnippet0 + i;
+      std::string value;
+      const SettingRead result = ReadSetting(n, value);
+      if (result == SettingRead::Rejected) {
+        app_.presence.Set(SettingPresence::kSnippets, false);
+        read_.settings.SetText(n, kNotPresentText);
+        break;
+      }
+      // A failed snippet ends the upload, but only once every snippet was tried.
+      if (result == SettingRead::Failed) Fail("Snippet");
+      else read_.settings.SetText(n, value);
+    }
+  }
+
+  void ReadSizeAndSignalSettings() {
+    for (const int n : kSizeAndSignalSettings) {
+      Step();
+      std::string value;
+      const SettingRead result = ReadSetting(n, value);
+      if (result == SettingRead::Failed) {
+        Fail(kExtendedSettings[static_cast<std::size_t>(n)].name);
+        return;
+      }
+      if (result == SettingRead::Rejected) app_.presence.Set(static_cast<std::size_t>(n), false);
+      read_.settings.SetText(n, result == SettingRead::Rejected ? kNotPresentText : value);
+    }
+  }
+
+  void ReportFailure() {
+    std::string message;
+    if (item_ == "type") {
+      message = "Upload failed!  Could not determine MICR type.";
+    } else if (item_ == "abort") {
+      message = "Upload aborted.";
+    } else {
+      message = "Upload failed while uploading " + item_ + "!";
+    }
+    app_.services.prompter.Show(message, PromptButtons::Ok);
+  }
+
+  void Store() {
+    Step();
+    view_.SelectMicrType(type_);
+    configuration_.micr_type = type_;
+    if (UsbKbRuleApplies(app_.micr_type)) ClearBit7(read_.SWB);
+    SwitchTexts shown = view_.ShownSwitchTexts();
+    shown.SWA = read_.SWA;
+    shown.SWB = read_.SWB;
+    shown.SWC = read_.SWC;
+    shown.SWF = read_.SWF;
+    configuration_.SWD = read_.SWD;
+    configuration_.SWE = read_.SWE;
+    configuration_.SWF = read_.SWF;
+    configuration_.SWI = read_.SWI;
+    configuration_.settings = read_.settings;
+    if (!IsSubset(type_)) {
+      shown.HW = read_.HW;
+      if (read_.tessel != configuration_.tessel) {
+        // The designs described the old program, not this one.
+        configuration_.field_count = 1;
+        configuration_.field_designs = FieldDesigns{};
+        configuration_.tessel = read_.tessel;
+      }
+    }
+    view_.ShowSwitchTexts(shown);
+    view_.ShowFormatCode(read_.FC);
+    configuration_.last_source = configuration_source::kUpload;
+    view_.ShowLastSource(configuration_source::kUpload);
+    view_.RebuildForType(type_);
+  }
+
+  CTesselApp& app_;
+  ReaderConfiguration& configuration_;
+  ConfigureView& view_;
+  std::optional<ProgressCounter> progress_;
+  bool ok_ = true;
+  std::string item_;
+  MicrType type_ = MicrType::None;
+  ReadValues read_;
+};
+
+}  // namespace
+
+TransferOutcome UploadConfiguration(CTesselApp& app, ReaderConfiguration& configuration, ConfigureView& view) {
+  view.ShowStatus(kUploadingStatus);
+  app.TraceAppend("CLEAR");
+  TransferOutcome outcome = TransferOutcome::NoConnection;
+  std::string status;
+  if (!ConnectReader(app, status)) {
+    app.services.prompter.Show(kCannotCommunicateMessage, PromptButtons::Ok);
+  } else {
+    outcome = Upload(app, configuration, view).Run() ? TransferOutcome::Done : TransferOutcome::Failed;
+  }
+  view.ShowProgress(false);
+  view.ShowStatus("");
+  if (app.debug_mode) view.ShowDebugTrace(app.debug_trace);
+  return outcome;
+}
+
+}  // namespace ovitra
