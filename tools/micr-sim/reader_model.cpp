@@ -191,6 +191,18 @@ std::string ReaderModel::Receive(std::string_view bytes) {
       answer += options_.noise != 0 ? NoiseBytes(options_.noise) : Answer(line);
     }
   }
+  return TypedOnKeypad(answer);
+}
+
+std::string ReaderModel::TypedOnKeypad(std::string answer) const {
+  // A wedge reader set to an NCR keyboard with telephone keypad (SWA bit 5, bits 2-0 010)
+  // types digits in telephone order: 1-2-3 where a calculator keypad has 7-8-9.
+  const std::string swa = Register("SWA");
+  if (!ovitra::IsWedge(options_.type) || swa.size() != 8 || swa[2] != '1' || swa.substr(5) != "010") return answer;
+  static constexpr std::string_view kTelephoneOrder = "0789456123";
+  for (char& c : answer) {
+    if (c >= '0' && c <= '9') c = kTelephoneOrder[static_cast<std::size_t>(c - '0')];
+  }
   return answer;
 }
 

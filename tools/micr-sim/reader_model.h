@@ -85,6 +85,7 @@ private:
 
   ReaderOptions options_;
   void Restart();
+  std::string TypedOnKeypad(std::string answer) const;
 
   std::string pending_;  // bytes of a command not yet ended by CR
   Memory memory_;
