@@ -19,7 +19,7 @@ namespace {
 
 // The system clock, adding up every wait it is asked for.
 class CountingClock final : public ovitra::Clock {
-public:
+ public:
   Milliseconds Now() const override { return system_.Now(); }
   void Sleep(Milliseconds duration) override {
     slept_ += duration;
@@ -27,13 +27,13 @@ public:
   }
   Milliseconds TakeSlept() { return std::exchange(slept_, Milliseconds{0}); }
 
-private:
+ private:
   ovitra::SystemClock system_;
   Milliseconds slept_{0};
 };
 
 class PrintingPrompter final : public ovitra::Prompter {
-public:
+ public:
   ovitra::PromptAnswer Show(std::string_view text, ovitra::PromptButtons) override {
     std::cerr << "message: " << text << '\n';
     ++shown;

@@ -28,17 +28,18 @@ constexpr std::size_t kUsbPacketCharacters = 9;
 constexpr auto kAfterSave = std::chrono::milliseconds(40);
 
 // The extended settings written after the snippets, in writing order.
-constexpr int kSizeAndSignalSettings[] = {setting::kMinLength, setting::kMinHeight, setting::kMaxLength,
-                                          setting::kMaxHeight, setting::kFtpFileDir, setting::kMicrThreshold,
+constexpr int kSizeAndSignalSettings[] = {setting::kMinLength,    setting::kMinHeight,  setting::kMaxLength,
+                                          setting::kMaxHeight,    setting::kFtpFileDir, setting::kMicrThreshold,
                                           setting::kMicrAmpScale, setting::kModemInit};
 
 struct ImageRegister {
   std::string_view name;
   std::size_t presence_flag;
 };
-constexpr ImageRegister kImageRegisters[] = {
-    {"SWD", SettingPresence::kSwd}, {"SWE", SettingPresence::kSwe},
-    {"SWF", SettingPresence::kSwf}, {"SWI", SettingPresence::kSwi}};
+constexpr ImageRegister kImageRegisters[] = {{"SWD", SettingPresence::kSwd},
+                                             {"SWE", SettingPresence::kSwe},
+                                             {"SWF", SettingPresence::kSwf},
+                                             {"SWI", SettingPresence::kSwi}};
 
 std::string Hex(std::string_view text) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -78,7 +79,7 @@ int PlannedSteps(const ReaderConfiguration& configuration) {
 }
 
 class Download {
-public:
+ public:
   Download(CTesselApp& app, ReaderConfiguration& configuration, ConfigureView& view)
       : app_(app),
         configuration_(configuration),
@@ -112,7 +113,7 @@ public:
     return outcome;
   }
 
-private:
+ private:
   TransferOutcome Converse() {
     if (!DisableKeyboard(app_)) return Fail("DK");
     keyboard_disabled_ = true;
@@ -206,9 +207,8 @@ private:
 
   bool WriteSetting(int number) {
     const ExtendedSetting& row = kExtendedSettings[static_cast<std::size_t>(number)];
-    const std::string value = row.kind == SettingKind::Source
-                                  ? std::to_string(configuration_.settings.Source(number))
-                                  : configuration_.settings.Text(number);
+    const std::string value = row.kind == SettingKind::Source ? std::to_string(configuration_.settings.Source(number))
+                                                              : configuration_.settings.Text(number);
     // An address the reader would not take is left out rather than refused.
     if (row.kind == SettingKind::IpAddress && !IsValidIpAddress(value)) return true;
     return WriteExtendedSettingVerified(app_, static_cast<std::uint16_t>(number), value, error_) ||

@@ -6,7 +6,9 @@
 namespace ovitra {
 namespace {
 
-bool Bit(std::string_view swa, int b) { return swa[static_cast<std::size_t>(7 - b)] == '1'; }
+bool Bit(std::string_view swa, int b) {
+  return swa[static_cast<std::size_t>(7 - b)] == '1';
+}
 
 }  // namespace
 

@@ -16,8 +16,8 @@ constexpr std::string_view kTypeWarning =
     "\rMICR type for switch decoding.";
 
 // The extended settings read after the snippets, in reading order.
-constexpr int kSizeAndSignalSettings[] = {setting::kMinLength, setting::kMinHeight, setting::kMaxLength,
-                                          setting::kMaxHeight, setting::kFtpFileDir, setting::kMicrThreshold,
+constexpr int kSizeAndSignalSettings[] = {setting::kMinLength,    setting::kMinHeight,  setting::kMaxLength,
+                                          setting::kMaxHeight,    setting::kFtpFileDir, setting::kMicrThreshold,
                                           setting::kMicrAmpScale, setting::kModemInit};
 
 struct ImageRegister {
@@ -54,7 +54,7 @@ struct ReadValues {
 };
 
 class Upload {
-public:
+ public:
   Upload(CTesselApp& app, ReaderConfiguration& configuration, ConfigureView& view)
       : app_(app), configuration_(configuration), view_(view) {}
 
@@ -81,7 +81,7 @@ public:
     return true;
   }
 
-private:
+ private:
   void Fail(std::string_view item) {
     item_ = item;
     ok_ = false;
@@ -206,8 +206,10 @@ private:
         break;
       }
       // A failed snippet ends the upload, but only once every snippet was tried.
-      if (result == SettingRead::Failed) Fail("Snippet");
-      else read_.settings.SetText(n, value);
+      if (result == SettingRead::Failed)
+        Fail("Snippet");
+      else
+        read_.settings.SetText(n, value);
     }
   }
 

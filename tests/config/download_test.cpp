@@ -55,9 +55,9 @@ TEST(Download, WritesATypeSixConfigurationInTheFixedOrderWithTheFixedWaits) {
   EXPECT_EQ(f.Download(view), TransferOutcome::Done);
 
   const ReaderConfiguration& c = f.configuration;
-  std::vector<std::string> expected = {"SWB", "VR", "SWB" + c.SWB, "SWB", "SWC01000000", "SWC",
-                                       "SWD" + c.SWD, "SWD", "SWE" + c.SWE, "SWE", "SWF" + c.SWF, "SWF",
-                                       "SWI" + c.SWI, "SWI"};
+  std::vector<std::string> expected = {"SWB",         "VR",          "SWB" + c.SWB, "SWB",         "SWC01000000",
+                                       "SWC",         "SWD" + c.SWD, "SWD",         "SWE" + c.SWE, "SWE",
+                                       "SWF" + c.SWF, "SWF",         "SWI" + c.SWI, "SWI"};
   const auto value = [&](int n) {
     return kExtendedSettings[static_cast<std::size_t>(n)].kind == SettingKind::Source
                ? std::to_string(c.settings.Source(n))
@@ -113,8 +113,8 @@ TEST(Download, ASubsetTypeWritesNoHwAndNoTessel) {
     EXPECT_EQ(f.Download(view), TransferOutcome::Done);
     const ReaderConfiguration& c = f.configuration;
     if (option == kDownloadAll) {
-      EXPECT_THAT(f.model.Commands(), ElementsAre("SWB", "VR", "SWB" + c.SWB, "SWB", "SWC" + c.SWC, "SWC", "FC7700", "FC",
-                                                  "SWA", "SWA" + c.SWA, "SWA", "SA", "RS"));
+      EXPECT_THAT(f.model.Commands(), ElementsAre("SWB", "VR", "SWB" + c.SWB, "SWB", "SWC" + c.SWC, "SWC", "FC7700",
+                                                  "FC", "SWA", "SWA" + c.SWA, "SWA", "SA", "RS"));
     } else {
       EXPECT_THAT(f.model.Commands(), ElementsAre("SWB", "VR", "FC7700", "FC", "SA", "RS"));
     }
@@ -122,9 +122,9 @@ TEST(Download, ASubsetTypeWritesNoHwAndNoTessel) {
 }
 
 TEST(Download, WritesEveryTypeOnItsOwnInterfaceAndRestartsOnlySerialReaders) {
-  for (const MicrType type : {MicrType::Rs232Fullset, MicrType::Rs232Subset, MicrType::KestivRs232,
-                              MicrType::WedgeFullset, MicrType::WedgeSubset, MicrType::PictavoRs232,
-                              MicrType::UsbKbWedge}) {
+  for (const MicrType type :
+       {MicrType::Rs232Fullset, MicrType::Rs232Subset, MicrType::KestivRs232, MicrType::WedgeFullset,
+        MicrType::WedgeSubset, MicrType::PictavoRs232, MicrType::UsbKbWedge}) {
     SCOPED_TRACE(static_cast<int>(type));
     DownloadFixture f(type);
     if (type == MicrType::UsbKbWedge) f.app.micr_type = MicrType::UsbKbWedge;
@@ -134,13 +134,16 @@ TEST(Download, WritesEveryTypeOnItsOwnInterfaceAndRestartsOnlySerialReaders) {
     EXPECT_EQ(f.Download(view), TransferOutcome::Done);
     EXPECT_TRUE(f.prompter.Messages().empty()) << f.prompter.Texts().front();
     EXPECT_EQ(f.model.Saves(), 1);
-    const bool restarts = type != MicrType::WedgeFullset && type != MicrType::WedgeSubset && type != MicrType::UsbKbWedge;
+    const bool restarts =
+        type != MicrType::WedgeFullset && type != MicrType::WedgeSubset && type != MicrType::UsbKbWedge;
     EXPECT_EQ(f.model.Restarts(), restarts ? 1 : 0);
     EXPECT_EQ(f.model.Register("SWB"), "00100011");
     EXPECT_EQ(f.model.Register("SWC"), "00000001");
     EXPECT_EQ(f.model.FormatCode(), "7700");
     EXPECT_EQ(f.model.Tessel().size(), HasHwAndTessel(type) ? 40u : 0u);
-    if (IsWedge(type)) EXPECT_EQ(f.model.Commands().back(), "EK");
+    if (IsWedge(type)) {
+      EXPECT_EQ(f.model.Commands().back(), "EK");
+    }
   }
 }
 
@@ -165,45 +168,89 @@ TEST(Download, EachFailureIsReportedWithItsResetMessage) {
       "Warning!  Ovitra could not determine the MICR type.\rOvitra will assume you have selected the correct"
       "\rMICR type for switch encoding.  Continue?";
   const std::vector<DownloadFailure> cases = {
-      {"disable keyboard fails", MicrType::WedgeFullset, answer("DK", "X", 2), {"Download failed while downloading DK!"},
+      {"disable keyboard fails",
+       MicrType::WedgeFullset,
+       answer("DK", "X", 2),
+       {"Download failed while downloading DK!"},
        false},
-      {"type unknown, user cancels", MicrType::Rs232Fullset, answer("VR", "VERSION ZZ\r"), {kWarning, "Download aborted."},
-       false, {PromptAnswer::Cancel}},
-      {"physical type differs", MicrType::KestivRs232, nullptr,
-       {"Download failed!  Physical MICR type ,'Kestiv RS232', does not match configuration MICR type."}, false, {},
+      {"type unknown, user cancels",
+       MicrType::Rs232Fullset,
+       answer("VR", "VERSION ZZ\r"),
+       {kWarning, "Download aborted."},
+       false,
+       {PromptAnswer::Cancel}},
+      {"physical type differs",
+       MicrType::KestivRs232,
+       nullptr,
+       {"Download failed!  Physical MICR type ,'Kestiv RS232', does not match configuration MICR type."},
+       false,
+       {},
        MicrType::Rs232Fullset},
-      {"SWB refused", MicrType::PictavoRs232, refuse("SWB"),
+      {"SWB refused",
+       MicrType::PictavoRs232,
+       refuse("SWB"),
        {"Download failed while downloading SWB!", std::string(kWasReset)}},
-      {"SWB read back garbled", MicrType::Rs232Fullset, answer("SWB", "SWB=0101\r", 2),
+      {"SWB read back garbled",
+       MicrType::Rs232Fullset,
+       answer("SWB", "SWB=0101\r", 2),
        {"Bad switch value read", std::string(kWasReset)}},
-      {"setting refused", MicrType::PictavoRs232, refuse("PR34"),
+      {"setting refused",
+       MicrType::PictavoRs232,
+       refuse("PR34"),
        {"Download failed while downloading MICR Threshold!\rCheck data type, range, or string length.",
         std::string(kWasReset)}},
-      {"source setting reads back otherwise", MicrType::PictavoRs232, answer("PR15", "PR15=1\r"),
+      {"source setting reads back otherwise",
+       MicrType::PictavoRs232,
+       answer("PR15", "PR15=1\r"),
        {"Download failed while downloading DNS Address Source!", std::string(kWasReset)}},
-      {"snippet reads back otherwise", MicrType::PictavoRs232, answer("PR27", "PR27=x\r"),
+      {"snippet reads back otherwise",
+       MicrType::PictavoRs232,
+       answer("PR27", "PR27=x\r"),
        {"Download failed while downloading Snippet 7!", std::string(kWasReset)}},
-      {"SWE refused as a write, read back otherwise", MicrType::PictavoRs232, answer("SWE", "SWE=11111111\r"),
+      {"SWE refused as a write, read back otherwise",
+       MicrType::PictavoRs232,
+       answer("SWE", "SWE=11111111\r"),
        {"Download failed while downloading SWE!", std::string(kWasReset)}},
-      {"HW refused", MicrType::PictavoRs232, refuse("HW"), {"Download failed while downloading HW!", std::string(kWasReset)}},
-      {"tessel refused", MicrType::PictavoRs232, refuse("FL"),
+      {"HW refused",
+       MicrType::PictavoRs232,
+       refuse("HW"),
+       {"Download failed while downloading HW!", std::string(kWasReset)}},
+      {"tessel refused",
+       MicrType::PictavoRs232,
+       refuse("FL"),
        {"Download failed while downloading FL!", std::string(kWasReset)}},
-      {"second piece refused", MicrType::PictavoRs232, refuse("FA"),
+      {"second piece refused",
+       MicrType::PictavoRs232,
+       refuse("FA"),
        {"Download failed while downloading FA!", std::string(kWasReset)}},
-      {"tessel reads back otherwise", MicrType::Rs232Fullset, answer("FL", "!7 \r"),
+      {"tessel reads back otherwise",
+       MicrType::Rs232Fullset,
+       answer("FL", "!7 \r"),
        {"Download failed while downloading FL!", std::string(kWasReset)}},
-      {"format code refused", MicrType::PictavoRs232, refuse("FC"),
+      {"format code refused",
+       MicrType::PictavoRs232,
+       refuse("FC"),
        {"Download failed while downloading FC!", std::string(kWasReset)}},
-      {"format code reads back otherwise", MicrType::Rs232Fullset, answer("FC", "FC=1234\r"),
+      {"format code reads back otherwise",
+       MicrType::Rs232Fullset,
+       answer("FC", "FC=1234\r"),
        {"Download failed while downloading FC!", std::string(kWasReset)}},
-      {"SWA refused", MicrType::PictavoRs232, refuse("SWA"),
+      {"SWA refused",
+       MicrType::PictavoRs232,
+       refuse("SWA"),
        {"Download failed while downloading SWA!", std::string(kWasReset)}},
-      {"SWA reads back otherwise", MicrType::Rs232Fullset, answer("SWA", "SWA=11111111\r", 2),
+      {"SWA reads back otherwise",
+       MicrType::Rs232Fullset,
+       answer("SWA", "SWA=11111111\r", 2),
        {"Download failed while downloading SWA!", std::string(kWasReset)}},
       // On RS232 "SA" awaits no reply; a wedge reader's refusal is typed back.
-      {"save refused", MicrType::WedgeFullset, refuse("SA"),
-       {"Download failed while downloading SA!", std::string(kShouldBeReset)}, false},
-      {"restart refused after a failure", MicrType::WedgeFullset,
+      {"save refused",
+       MicrType::WedgeFullset,
+       refuse("SA"),
+       {"Download failed while downloading SA!", std::string(kShouldBeReset)},
+       false},
+      {"restart refused after a failure",
+       MicrType::WedgeFullset,
        [](micrsim::ReaderOptions& o) {
          o.refused_writes.insert("FC");
          o.scripted_answers.push_back({"RS", "?\r"});
@@ -368,8 +415,8 @@ TEST(Download, OnTheWedgeTheKeypadFlagFollowsANewSwaBeforeItIsReadBack) {
     std::string after;
     std::uint8_t keypad;
   };
-  for (const Case& c : {Case{"00000110", "00100010", 1}, Case{"00100010", "00000010", 0},
-                        Case{"00100010", "00100110", 0}}) {
+  for (const Case& c :
+       {Case{"00000110", "00100010", 1}, Case{"00100010", "00000010", 0}, Case{"00100010", "00100110", 0}}) {
     SCOPED_TRACE(c.after);
     DownloadFixture f(MicrType::WedgeFullset);
     f.model.Receive("\rSWA" + c.before + "\r");
@@ -430,7 +477,7 @@ TEST(Download, ATypeSevenFailureRestartsTheReaderAndResetsItsKeyboard) {
                 ElementsAre("Download failed while downloading " + refused + "!", std::string(kWasReset)));
     ASSERT_GE(f.usb.sent.size(), 2u);
     EXPECT_EQ(f.usb.sent[f.usb.sent.size() - 2], "0752530D");  // RS
-    EXPECT_EQ(f.usb.sent.back(), "074D5352303230300D");       // the keyboard reset
+    EXPECT_EQ(f.usb.sent.back(), "074D5352303230300D");        // the keyboard reset
   }
 }
 

@@ -15,18 +15,27 @@ TEST(FollowNewSwa, OnRs232TheLineFollowsTheBaudAndDataCodesOfTheType) {
   using enum MicrType;
   const FollowCase cases[] = {
       // baud code (bits 2-0): 0 is 57600 for every type; 1 and 2 differ on the image type
-      {Rs232Fullset, "00000000", 8, 8, 0, 0},  {PictavoRs232, "00000000", 8, 8, 0, 0},
-      {Rs232Fullset, "00000001", 0, 8, 0, 0},  {PictavoRs232, "00000001", 7, 8, 0, 0},
-      {Rs232Fullset, "00000010", 1, 8, 0, 0},  {PictavoRs232, "00000010", 9, 8, 0, 0},
-      {Rs232Fullset, "00000110", 5, 8, 0, 0},  {PictavoRs232, "00000111", 6, 8, 0, 0},
+      {Rs232Fullset, "00000000", 8, 8, 0, 0},
+      {PictavoRs232, "00000000", 8, 8, 0, 0},
+      {Rs232Fullset, "00000001", 0, 8, 0, 0},
+      {PictavoRs232, "00000001", 7, 8, 0, 0},
+      {Rs232Fullset, "00000010", 1, 8, 0, 0},
+      {PictavoRs232, "00000010", 9, 8, 0, 0},
+      {Rs232Fullset, "00000110", 5, 8, 0, 0},
+      {PictavoRs232, "00000111", 6, 8, 0, 0},
       // data code = bit 4 x 4 + bit 3 x 2 + bit 6, by the list of types 1, 2 and 7 ...
-      {Rs232Fullset, "01000110", 5, 8, 1, 0},  {Rs232Subset, "00001110", 5, 7, 0, 3},
-      {Rs232Fullset, "01001110", 5, 7, 1, 3},  {Rs232Fullset, "00010110", 5, 7, 0, 2},
+      {Rs232Fullset, "01000110", 5, 8, 1, 0},
+      {Rs232Subset, "00001110", 5, 7, 0, 3},
+      {Rs232Fullset, "01001110", 5, 7, 1, 3},
+      {Rs232Fullset, "00010110", 5, 7, 0, 2},
       {Rs232Fullset, "01011110", 5, 7, 1, 1},
       // ... and of types 3 and 6
-      {KestivRs232, "01000110", 5, 8, 1, 0},   {KestivRs232, "00001110", 5, 8, 0, 2},
-      {PictavoRs232, "01001110", 5, 8, 0, 1},  {PictavoRs232, "00010110", 5, 7, 0, 2},
-      {PictavoRs232, "01010110", 5, 7, 1, 2},  {PictavoRs232, "00011110", 5, 7, 0, 1},
+      {KestivRs232, "01000110", 5, 8, 1, 0},
+      {KestivRs232, "00001110", 5, 8, 0, 2},
+      {PictavoRs232, "01001110", 5, 8, 0, 1},
+      {PictavoRs232, "00010110", 5, 7, 0, 2},
+      {PictavoRs232, "01010110", 5, 7, 1, 2},
+      {PictavoRs232, "00011110", 5, 7, 0, 1},
       {PictavoRs232, "01011110", 5, 7, 1, 1},
   };
   for (const FollowCase& c : cases) {

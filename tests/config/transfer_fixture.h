@@ -12,7 +12,7 @@ namespace ovitra::testing {
 
 // A Configure dialog without a window that records what the upload and download show.
 class RecordingView final : public HeldConfigureView {
-public:
+ public:
   using HeldConfigureView::HeldConfigureView;
   void ShowStatus(std::string_view text) override { statuses.emplace_back(text); }
   void ShowDetail(std::string_view text) override { details.emplace_back(text); }
@@ -29,7 +29,7 @@ public:
 
 // The USB KB seam with a reader model behind it: hex commands in, decoded replies out.
 class FakeUsb final : public UsbTransport {
-public:
+ public:
   explicit FakeUsb(micrsim::ReaderModel& model) : model_(model) {}
   bool EnsureConnected() override { return attached; }
   std::string Send(std::string_view hex_command) override;
@@ -37,7 +37,7 @@ public:
   bool attached = true;
   std::vector<std::string> sent;
 
-private:
+ private:
   micrsim::ReaderModel& model_;
 };
 

@@ -33,8 +33,10 @@ void Append(std::vector<std::string>& to, const std::vector<std::string>& more) 
 // The commands an upload of a reader of the type sends when everything goes well.
 std::vector<std::string> UploadOrder(MicrType type) {
   std::vector<std::string> order;
-  if (IsWedge(type)) Append(order, {"DK", "SWB", "EK", "DK"});
-  else order.push_back("SWB");
+  if (IsWedge(type))
+    Append(order, {"DK", "SWB", "EK", "DK"});
+  else
+    order.push_back("SWB");
   Append(order, {"VR", "SWA", "SWB", "SWC"});
   if (IsImage(type)) {
     Append(order, {"SWD", "SWE", "SWF", "SWI"});
@@ -96,9 +98,9 @@ TEST(Upload, ReadsATypeSixReaderInTheFixedOrderAndStoresEverything) {
 }
 
 TEST(Upload, ReadsEveryTypeOnItsOwnInterface) {
-  for (const MicrType type : {MicrType::Rs232Fullset, MicrType::Rs232Subset, MicrType::KestivRs232,
-                              MicrType::WedgeFullset, MicrType::WedgeSubset, MicrType::PictavoRs232,
-                              MicrType::UsbKbWedge}) {
+  for (const MicrType type :
+       {MicrType::Rs232Fullset, MicrType::Rs232Subset, MicrType::KestivRs232, MicrType::WedgeFullset,
+        MicrType::WedgeSubset, MicrType::PictavoRs232, MicrType::UsbKbWedge}) {
     SCOPED_TRACE(static_cast<int>(type));
     TransferFixture f(ReaderOf(type));
     const std::string hw_before = "11111111";
@@ -172,30 +174,83 @@ TEST(Upload, EachFailureIsReportedAndLeavesTheConfigurationAsItWas) {
       "Warning!  Ovitra could not determine the MICR type.\rOvitra will assume you have selected the correct"
       "\rMICR type for switch decoding.";
   const std::vector<UploadFailure> cases = {
-      {"connect fails", MicrType::Rs232Fullset, {}, MicrType::None, {}, {std::string(kCannotCommunicateMessage)},
-       TransferOutcome::NoConnection, true},
-      {"disable keyboard fails", MicrType::WedgeFullset, {{"DK", "X", 2}}, {}, {}, {"Upload failed while uploading DK!"}},
-      {"type unknown, list None", MicrType::Rs232Fullset, {{"VR", "VERSION ZZ\r"}}, {}, {},
+      {"connect fails",
+       MicrType::Rs232Fullset,
+       {},
+       MicrType::None,
+       {},
+       {std::string(kCannotCommunicateMessage)},
+       TransferOutcome::NoConnection,
+       true},
+      {"disable keyboard fails",
+       MicrType::WedgeFullset,
+       {{"DK", "X", 2}},
+       {},
+       {},
+       {"Upload failed while uploading DK!"}},
+      {"type unknown, list None",
+       MicrType::Rs232Fullset,
+       {{"VR", "VERSION ZZ\r"}},
+       {},
+       {},
        {"Upload failed!  Could not determine MICR type."}},
-      {"type unknown, user cancels", MicrType::Rs232Fullset, {{"VR", "VERSION ZZ\r"}}, MicrType::Rs232Fullset,
-       {PromptAnswer::Cancel}, {kWarning, "Upload aborted."}},
-      {"SWA unreadable", MicrType::Rs232Fullset, {{"SWA", "SWA=0101\r"}}, {}, {}, {"Upload failed while uploading SWA!"}},
-      {"SWB unreadable", MicrType::Rs232Fullset, {{"SWB", "SWB=0101\r", 2}}, {}, {},
+      {"type unknown, user cancels",
+       MicrType::Rs232Fullset,
+       {{"VR", "VERSION ZZ\r"}},
+       MicrType::Rs232Fullset,
+       {PromptAnswer::Cancel},
+       {kWarning, "Upload aborted."}},
+      {"SWA unreadable",
+       MicrType::Rs232Fullset,
+       {{"SWA", "SWA=0101\r"}},
+       {},
+       {},
+       {"Upload failed while uploading SWA!"}},
+      {"SWB unreadable",
+       MicrType::Rs232Fullset,
+       {{"SWB", "SWB=0101\r", 2}},
+       {},
+       {},
        {"Upload failed while uploading SWB!"}},
       {"SWC unreadable", MicrType::Rs232Subset, {{"SWC", "SWC=01\r"}}, {}, {}, {"Upload failed while uploading SWC!"}},
       {"SWE garbled", MicrType::PictavoRs232, {{"SWE", "SWE=01\r"}}, {}, {}, {"Upload failed while uploading SWE!"}},
-      {"text setting without CR", MicrType::PictavoRs232, {{"PR12", "PR12=x"}}, {}, {},
+      {"text setting without CR",
+       MicrType::PictavoRs232,
+       {{"PR12", "PR12=x"}},
+       {},
+       {},
        {"Upload failed while uploading File Name!"}},
-      {"source setting not a number", MicrType::PictavoRs232, {{"PR1", "PR1=abc\r"}}, {}, {},
+      {"source setting not a number",
+       MicrType::PictavoRs232,
+       {{"PR1", "PR1=abc\r"}},
+       {},
+       {},
        {"Upload failed while uploading MICR IP Address Source!"}},
-      {"DNS 2 without =", MicrType::PictavoRs232, {{"PR14", "PR14:1.2.3.4\r"}}, {}, {},
+      {"DNS 2 without =",
+       MicrType::PictavoRs232,
+       {{"PR14", "PR14:1.2.3.4\r"}},
+       {},
+       {},
        {"Upload failed while uploading DNS 2 Address!"}},
-      {"size setting", MicrType::PictavoRs232, {{"PR19", "PR19"}}, {}, {}, {"Upload failed while uploading FTP File Dir!"}},
+      {"size setting",
+       MicrType::PictavoRs232,
+       {{"PR19", "PR19"}},
+       {},
+       {},
+       {"Upload failed while uploading FTP File Dir!"}},
       {"HW unreadable", MicrType::KestivRs232, {{"HW", "HW=111\r"}}, {}, {}, {"Upload failed while uploading HW!"}},
-      {"tessel unreadable", MicrType::Rs232Fullset, {{"FL", "1 22 1234 \r"}}, {}, {},
+      {"tessel unreadable",
+       MicrType::Rs232Fullset,
+       {{"FL", "1 22 1234 \r"}},
+       {},
+       {},
        {"Upload failed while uploading FL!"}},
       {"format code short", MicrType::Rs232Fullset, {{"FC", "FC=12\r"}}, {}, {}, {"Upload failed while uploading FC!"}},
-      {"enable keyboard fails after a read failed", MicrType::WedgeFullset, {{"SWC", "SWC=01\r"}, {"EK", "X", 2}}, {}, {},
+      {"enable keyboard fails after a read failed",
+       MicrType::WedgeFullset,
+       {{"SWC", "SWC=01\r"}, {"EK", "X", 2}},
+       {},
+       {},
        {"Upload failed while uploading EK!"}},
   };
   for (const UploadFailure& c : cases) {
@@ -292,7 +347,9 @@ TEST(Upload, AReaderWithoutTesselLeavesAnEmptyString) {
 
 TEST(Upload, KeepsTheTesselAndItsDesignsWhenTheReaderHoldsTheSameString) {
   TransferFixture f(ReaderOf(MicrType::Rs232Fullset));
-  f.model.Receive("\r\x1d" "FL007\r");  // the reader holds one instruction
+  f.model.Receive(
+      "\r\x1d"
+      "FL007\r");  // the reader holds one instruction
   f.configuration.tessel = "007";
   f.configuration.field_count = 4;
   RecordingView view(f.configuration);

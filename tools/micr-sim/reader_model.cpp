@@ -135,7 +135,7 @@ ReaderModel::ReaderModel(ReaderOptions options) : options_(std::move(options)), 
       if (options_.missing_settings.contains(n)) continue;
       const auto& setting = ovitra::kExtendedSettings[static_cast<std::size_t>(n)];
       memory_.settings[n] = setting.kind == ovitra::SettingKind::Source ? std::to_string(defaults.settings.Source(n))
-                                                                : defaults.settings.Text(n);
+                                                                        : defaults.settings.Text(n);
     }
   }
   saved_ = memory_;
@@ -159,7 +159,9 @@ std::string ReaderModel::Setting(int number) const {
   return it == memory_.settings.end() ? std::string() : it->second;
 }
 
-bool ReaderModel::HasSetting(int number) const { return memory_.settings.contains(number); }
+bool ReaderModel::HasSetting(int number) const {
+  return memory_.settings.contains(number);
+}
 
 std::string ReaderModel::Receive(std::string_view bytes) {
   if (options_.echo) return std::string(bytes);

@@ -69,7 +69,7 @@ class ReaderModel {
   // The version text of a type, as its "VR" answer (without the final CR).
   static std::string VersionText(ovitra::MicrType type);
 
-private:
+ private:
   // What the reader holds: working values, and a saved copy that survives a restart.
   struct Memory {
     std::map<std::string, std::string, std::less<>> registers;
