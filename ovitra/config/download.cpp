@@ -4,6 +4,7 @@
 #include <chrono>
 #include <optional>
 
+#include "ovitra/app/communicate_with_micr.h"
 #include "ovitra/config/extended_settings.h"
 #include "ovitra/config/ip_address.h"
 #include "ovitra/config/link_follow_up.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "ovitra/app/communicate_with_micr.h"
 #include "ovitra/config/extended_settings.h"
 #include "ovitra/link/command_set.h"
 #include "ovitra/link/exchange.h"

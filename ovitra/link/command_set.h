@@ -46,9 +46,6 @@ bool ParseSwitchValue(std::string& reply, std::string& value);
 std::string EscapeSettingValue(std::string_view text);
 
 inline constexpr std::uint16_t kCommandWaitMs = 800;
-// Shown when ConnectReader fails before a conversation with the reader.
-inline constexpr std::string_view kCannotCommunicateMessage =
-    "Can't communicate with MICR.  Try establishing communication with MICR by using the 'Communication Setup' menu.";
 inline constexpr std::string_view kBadSwitchValue = "Bad switch value read";
 inline constexpr std::string_view kCheckDataType = "+\rCheck data type, range, or string length.";
 

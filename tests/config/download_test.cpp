@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "ovitra/app/communicate_with_micr.h"
 #include "ovitra/link/command_set.h"
 #include "tests/config/transfer_fixture.h"
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "ovitra/app/communicate_with_micr.h"
 #include "ovitra/link/command_set.h"
 #include "tests/config/transfer_fixture.h"
 
