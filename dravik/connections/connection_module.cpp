@@ -181,7 +181,7 @@ std::optional<std::filesystem::path> ModuleLoader::Resolve(std::string_view name
   return resolved;
 }
 
-std::shared_ptr<ConnectionModule> ModuleLoader::Load(std::string_view name) {
+std::shared_ptr<ConnectionModule> ModuleLoader::Load(std::string_view name, IfMissing if_missing) {
   std::string error;
   const auto path = Resolve(name, error);
   if (!path) {
@@ -190,6 +190,8 @@ std::shared_ptr<ConnectionModule> ModuleLoader::Load(std::string_view name) {
   }
   const std::lock_guard lock(mutex_);
   if (const auto found = loaded_.find(*path); found != loaded_.end()) return found->second;
+  std::error_code ignored;
+  if (if_missing == IfMissing::Skip && !std::filesystem::exists(*path, ignored)) return nullptr;
   auto result = ConnectionModule::Load(*path);
   if (!result.module) {
     Warn("connection module " + path->string() + " refused: " + result.error + ".");

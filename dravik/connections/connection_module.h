@@ -73,9 +73,12 @@ public:
   // the module directory. None (with the reason) for an empty name or one that leaves the
   // directory.
   std::optional<std::filesystem::path> Resolve(std::string_view name, std::string& error) const;
+  // What Load does when the module's file does not exist: optional modules (the
+  // Bluetooth LE one) are simply absent on most machines and are skipped quietly.
+  enum class IfMissing { Warn, Skip };
   // The loaded module of that name, loading it on first use; null (after a warning) when
   // it cannot be loaded or is refused.
-  std::shared_ptr<ConnectionModule> Load(std::string_view name);
+  std::shared_ptr<ConnectionModule> Load(std::string_view name, IfMissing if_missing = IfMissing::Warn);
 
   const std::filesystem::path& Directory() const { return directory_; }
 

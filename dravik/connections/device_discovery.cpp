@@ -55,12 +55,6 @@ private:
 
 }  // namespace
 
-std::vector<std::string> DeviceDiscovery::ModuleNames(const LibrarySettings& settings) const {
-  std::vector<std::string> names = settings.connection_modules;
-  if (!sources_.bluetooth_module.empty()) names.push_back(sources_.bluetooth_module);
-  return names;
-}
-
 DeviceListing DeviceDiscovery::EnumerateDevices() {
   const LibrarySettings settings = sources_.settings ? sources_.settings() : LibrarySettings{};
   ListingBuilder builder(settings);
@@ -79,13 +73,16 @@ DeviceListing DeviceDiscovery::EnumerateDevices() {
     }
   }
   if (sources_.modules != nullptr) {
-    for (const std::string& name : ModuleNames(settings)) {
-      const auto module = sources_.modules->Load(name);
-      if (!module) continue;
+    const auto list_devices_of = [&](const std::shared_ptr<ConnectionModule>& module) {
+      if (!module) return;
       module->EnumDevices([&](const std::string& entry, const DeviceDescription& description) {
         builder.Consider(entry, &description);
         return false;
       });
+    };
+    for (const std::string& name : settings.connection_modules) list_devices_of(sources_.modules->Load(name));
+    if (!sources_.bluetooth_module.empty()) {
+      list_devices_of(sources_.modules->Load(sources_.bluetooth_module, ModuleLoader::IfMissing::Skip));
     }
   }
   return builder.Take();
@@ -106,7 +103,7 @@ std::unique_ptr<iConnection> DeviceDiscovery::ConnectionFor(std::string_view tex
     if (auto connection = module->OpenConnection(text)) return connection;
   }
   if (sources_.bluetooth_module.empty()) return nullptr;
-  const auto bluetooth = sources_.modules->Load(sources_.bluetooth_module);
+  const auto bluetooth = sources_.modules->Load(sources_.bluetooth_module, ModuleLoader::IfMissing::Skip);
   if (!bluetooth) return nullptr;
   bluetooth->SetGlobalFlag(pravex_mode);
   return bluetooth->OpenConnection(text);

@@ -53,8 +53,6 @@ public:
   std::unique_ptr<iConnection> ConnectionFor(std::string_view text, int pravex_mode);
 
 private:
-  std::vector<std::string> ModuleNames(const LibrarySettings& settings) const;
-
   Sources sources_;
 };
 

@@ -104,6 +104,14 @@ TEST_F(ConnectionModuleTest, RefusesModulesThatBreakTheContractAndUnloadsThem) {
   EXPECT_EQ(warnings_.size(), told);
 }
 
+TEST_F(ConnectionModuleTest, AnOptionalModuleThatIsNotInstalledIsSkippedQuietly) {
+  EXPECT_EQ(tests_.Load("missing.so", ModuleLoader::IfMissing::Skip), nullptr);
+  EXPECT_TRUE(warnings_.empty());
+  // Present but broken is still reported.
+  EXPECT_EQ(tests_.Load("not_a_library.so", ModuleLoader::IfMissing::Skip), nullptr);
+  EXPECT_TRUE(Warned("could not be loaded"));
+}
+
 TEST_F(ConnectionModuleTest, AModuleThatLoadsStaysLoadedAndIsLoadedOnce) {
   const auto first = tests_.Load("null_module.so");
   ASSERT_NE(first, nullptr);

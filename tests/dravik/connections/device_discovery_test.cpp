@@ -101,7 +101,8 @@ TEST_F(DeviceDiscoveryTest, WithoutTheBluetoothModuleHidAndSerialReadersStillWor
   auto connection = discovery.ConnectionFor("HID://B12345", 0);
   ASSERT_NE(connection, nullptr);
   EXPECT_NE(dynamic_cast<HIDConnection*>(connection.get()), nullptr);
-  EXPECT_EQ(warnings_.size(), 1u);
+  // The Bluetooth LE module is optional: its absence is no cause for a warning.
+  EXPECT_TRUE(warnings_.empty());
 }
 
 TEST_F(DeviceDiscoveryTest, AnIniNamingAHundredModulesIsRefusedClearly) {
