@@ -24,6 +24,7 @@ ConsolePrompter::ConsolePrompter(std::ostream& err, PromptAnswer default_answer)
     : err_(err), default_answer_(default_answer) {}
 
 PromptAnswer ConsolePrompter::Show(std::string_view text, PromptButtons buttons) {
+  if (before_show_) before_show_();
   err_ << TerminalText(text) << '\n';
   if (buttons == PromptButtons::Ok) return PromptAnswer::Ok;
   const bool yes_no = buttons == PromptButtons::YesNo;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 
 #include "ovitra/app/prompter.h"
@@ -13,10 +14,14 @@ public:
   // default_answer answers OK/Cancel and Yes/No questions when no one can be asked.
   ConsolePrompter(std::ostream& err, PromptAnswer default_answer);
   PromptAnswer Show(std::string_view text, PromptButtons buttons) override;
+  void SetDefaultAnswer(PromptAnswer answer) { default_answer_ = answer; }
+  // Runs before each message is written (a progress bar clears its line).
+  void SetBeforeShow(std::function<void()> before) { before_show_ = std::move(before); }
 
 private:
   std::ostream& err_;
   PromptAnswer default_answer_;
+  std::function<void()> before_show_;
 };
 
 // Message text as a terminal shows it: each "\r" (with an optional "\n") becomes one line break.

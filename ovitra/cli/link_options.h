@@ -31,6 +31,7 @@ class LinkSession {
   LinkSession& operator=(const LinkSession&) = delete;
 
   CTesselApp& App() { return app_; }
+  ConsolePrompter& Prompter() { return prompter_; }
 
   // Applies --interface, --port, --baud, --parity, --data-bits, --stop-bits and
   // --keyboard-device over the saved settings. Returns a sentence for a usage error.

@@ -1,0 +1,108 @@
+// ovitra-cli download: writes a .mic document's configuration into the connected reader,
+// as the Configure dialog's download does, and keeps the line settings the reader moves to.
+#include <ostream>
+
+#include "ovitra/cli/arguments.h"
+#include "ovitra/cli/command_registry.h"
+#include "ovitra/cli/link_options.h"
+#include "ovitra/cli/transfer_view.h"
+#include "ovitra/config/download.h"
+#include "ovitra/document/configuration_document.h"
+
+namespace ovitra::cli {
+namespace {
+
+int RunDownload(CommandContext& context);
+
+const std::string kUsage =
+    std::string(
+        "Usage: ovitra-cli download FILE.mic [--only-format-tessel] [--assume-type N] [link options]\n"
+        "\n"
+        "Writes the configuration of the document FILE.mic into the connected reader: the\n"
+        "switch registers, the extended settings the reader has, the tessel and the format\n"
+        "code, each read back; then the reader saves it and restarts. The line settings\n"
+        "follow the reader's new serial parameters and are saved.\n"
+        "\n"
+        "  --only-format-tessel  write only the tessel and the format code\n"
+        "  --assume-type N       when the reader's version is not recognised, go on with the\n"
+        "                        document's MICR type N; on a terminal you are asked to\n"
+        "                        confirm, otherwise it is taken. Without it such a reader\n"
+        "                        is not written.\n"
+        "\n") +
+    std::string(kLinkOptionsHelp) +
+    "\nExit status: 0 written, saved and restarted, 1 the download failed or was refused\n"
+    "(the messages say whether the reader was reset), 2 usage error, 3 no reader answered.\n";
+
+const bool kRegistered =
+    RegisterCommand({"download", "write a .mic document's configuration into the reader", kUsage, &RunDownload});
+
+const Command& Self() {
+  return *FindCommand("download");
+}
+
+int RunDownload(CommandContext& context) {
+  std::string error;
+  const auto parsed = ParseArguments(
+      context.args, WithLinkOptions({{"only-format-tessel", '\0', false}, {"assume-type", '\0', true}}), error);
+  if (!parsed) return UsageError(context, Self(), error);
+  if (parsed->Positionals().size() != 1) {
+    return UsageError(context, Self(),
+                      parsed->Positionals().empty() ? "the document to download is missing"
+                                                    : "only one document can be downloaded at a time");
+  }
+  const std::string& path = parsed->Positionals().front();
+  LinkSession session(context.err);
+  CTesselApp& app = session.App();
+
+  ConfigurationDocument document;
+  ResetAsNewDocument(document);
+  const LoadResult loaded =
+      LoadDocument(path, document, app.presence, {app.micr_type, app.settings.interface_type}, app.services.prompter);
+  if (loaded.outcome != LoadOutcome::Loaded) {
+    context.err << "ovitra-cli download: \"" << path << "\" was not loaded; nothing was written to the reader.\n";
+    return kExitFailed;
+  }
+  // The command line's link options win over what the document's type implies.
+  if (const auto problem = session.ApplyOptions(*parsed)) return UsageError(context, Self(), *problem);
+  const MicrType document_type = document.configuration.micr_type;
+  if (document_type == MicrType::None) {
+    context.err << "ovitra-cli download: \"" << path
+                << "\" holds no reader configuration (MICR type None); nothing was written.\n";
+    return kExitFailed;
+  }
+  if (const auto value = parsed->Value("assume-type")) {
+    const auto assumed = ParseInteger(*value, 1, 7);
+    if (!assumed || static_cast<MicrType>(*assumed) != document_type) {
+      return UsageError(context, Self(),
+                        "--assume-type must name the document's MICR type, " +
+                            std::to_string(static_cast<int>(document_type)) + ", not \"" + *value + "\"");
+    }
+    session.Prompter().SetDefaultAnswer(PromptAnswer::Ok);
+  }
+
+  ReaderConfiguration configuration = BeginConfigure(document);
+  if (parsed->Has("only-format-tessel")) configuration.download_option = kDownloadOnlyFormatTessel;
+  ConsoleTransferView view(configuration, context.err);
+  session.Prompter().SetBeforeShow([&view] { view.ClearBarLine(); });
+  const CommunicationSettings before = app.settings;
+  const TransferOutcome outcome = DownloadConfiguration(app, configuration, view);
+  int status = ExitStatusOf(outcome);
+  if (app.settings != before) {
+    // The reader restarted on new line parameters; the next connection must use them.
+    if (!app.SaveSettings()) {
+      context.err << "The reader now uses " << DescribeSerialLine(app, app.settings)
+                  << ", but the settings could not be saved; check that the settings folder ($XDG_CONFIG_HOME or "
+                     "~/.config) is writable and give these values as link options meanwhile.\n";
+      return kExitFailed;
+    }
+    if (app.settings.interface_type == kInterfaceRs232) {
+      context.err << "Line settings saved: " << DescribeSerialLine(app, app.settings) << '\n';
+    }
+  }
+  if (!session.SaveIfAsked(*parsed, context.err) && status == kExitOk) status = kExitFailed;
+  if (status == kExitOk) context.err << "Download complete.\n";
+  return status;
+}
+
+}  // namespace
+}  // namespace ovitra::cli

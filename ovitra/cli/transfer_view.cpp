@@ -1,0 +1,63 @@
+#include "ovitra/cli/transfer_view.h"
+
+#include <unistd.h>
+
+#include <ostream>
+#include <string>
+
+#include "ovitra/cli/command_registry.h"
+
+namespace ovitra::cli {
+namespace {
+
+constexpr int kBarWidth = 40;
+
+}  // namespace
+
+ConsoleTransferView::ConsoleTransferView(const ReaderConfiguration& configuration, std::ostream& err)
+    : HeldConfigureView(configuration), err_(err), draw_bar_(isatty(STDERR_FILENO) == 1) {}
+
+void ConsoleTransferView::ShowStatus(std::string_view text) {
+  if (text.empty()) return;
+  ClearBarLine();
+  err_ << text << std::endl;
+}
+
+void ConsoleTransferView::ShowDetail(std::string_view text) {
+  if (text.empty()) return;
+  ClearBarLine();
+  err_ << text << std::endl;
+}
+
+void ConsoleTransferView::ShowProgress(bool visible) {
+  if (!visible) ClearBarLine();
+  bar_visible_ = visible;
+}
+
+void ConsoleTransferView::SetProgressPosition(int position) {
+  if (!draw_bar_ || !bar_visible_) return;
+  const int filled = position * kBarWidth / 100;
+  err_ << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
+       << std::string(static_cast<std::size_t>(kBarWidth - filled), ' ') << "] " << position << "%" << std::flush;
+  bar_drawn_ = true;
+}
+
+void ConsoleTransferView::ClearBarLine() {
+  if (!bar_drawn_) return;
+  err_ << '\r' << std::string(kBarWidth + 8, ' ') << '\r' << std::flush;
+  bar_drawn_ = false;
+}
+
+int ExitStatusOf(TransferOutcome outcome) {
+  switch (outcome) {
+    case TransferOutcome::Done:
+      return kExitOk;
+    case TransferOutcome::NoConnection:
+      return kExitNoConnection;
+    case TransferOutcome::Failed:
+      break;
+  }
+  return kExitFailed;
+}
+
+}  // namespace ovitra::cli
