@@ -1,0 +1,23 @@
+// ovitra: the MICR reader configuration utility's window program.
+#include <QApplication>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ovitra/app/ui/ovitra_program.h"
+#include "ovitra/app/ui/program_icon.h"
+#include "platform/qt/qsettings_store.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Ovitra"));
+  QApplication::setWindowIcon(ovitra::ui::ProgramIcon());
+  platform::QSettingsStore store;
+  ovitra::ui::OvitraProgram program(store);
+  std::vector<std::string> parameters;
+  for (const QString& argument : QApplication::arguments().mid(1)) parameters.push_back(argument.toStdString());
+  if (!program.Start(parameters, std::filesystem::current_path())) return 1;
+  const int status = QApplication::exec();
+  program.Shutdown();
+  return status;
+}

@@ -1,0 +1,92 @@
+#include "ovitra/app/ui/ovitra_program.h"
+
+#include <QAction>
+#include <QStringList>
+
+#include "ovitra/app/ui/about_dialog.h"
+#include "ovitra/app/ui/ascii_dialog.h"
+#include "ovitra/app/ui/main_frame.h"
+#include "ovitra/document/ui/tessel_doc.h"
+#include "ovitra/document/ui/tessel_view.h"
+
+namespace ovitra::ui {
+
+AppServices OvitraProgram::Services(ProgramParts& parts, GuiClock& clock, QtPrompter& prompter,
+                                    SystemSerialPortOpener& serial, KeyboardCapture& capture) {
+  return AppServices{clock,
+                     parts.prompter != nullptr ? *parts.prompter : prompter,
+                     parts.serial != nullptr ? *parts.serial : serial,
+                     parts.keyboard,
+                     &capture,
+                     parts.usb};
+}
+
+OvitraProgram::OvitraProgram(platform::SettingsStore& store, ProgramParts parts)
+    : list_ports_(parts.list_ports ? parts.list_ports : &platform::ListSerialPorts),
+      app_(store, Services(parts, clock_, qt_prompter_, system_serial_, capture_)),
+      recent_(store) {
+  capture_.Attach(&app_);
+}
+
+OvitraProgram::~OvitraProgram() {
+  capture_.Attach(nullptr);
+}
+
+bool OvitraProgram::Start(const std::vector<std::string>& parameters, const std::filesystem::path& working_directory) {
+  // The settings come first, so that a document named on the command line sets the
+  // interface its reader type needs, as a document opened later does.
+  app_.InitInstance(parameters, working_directory);
+  const CMNDLINE command_line = ParseCommandLine(parameters);
+
+  frame_ = std::make_unique<CMainFrame>();
+  document_ = new CTesselDoc(app_, recent_, frame_.get());
+  document_->SetWindow(frame_.get());
+  frame_->setCentralWidget(new CTesselView);
+  frame_->SetRecentFiles(recent_.Paths());
+
+  using namespace command;
+  frame_->Handle(kFileNew, [this] { document_->OnFileNew(); });
+  frame_->Handle(kFileOpen, [this] { document_->OnFileOpen(); });
+  frame_->Handle(kFileSave, [this] { document_->OnFileSave(); });
+  frame_->Handle(kFileSaveAs, [this] { document_->OnFileSaveAs(); });
+  frame_->Handle(kAppAbout, [this] { OnAppAbout(); });
+  frame_->Handle(kAsciiTable, [this] { OnAsciiTable(); });
+  const auto update_title = [this] { frame_->setWindowTitle(document_->Title() + QStringLiteral(" - Ovitra")); };
+  connect(document_, &CTesselDoc::titleChanged, frame_.get(), update_title);
+  connect(document_, &CTesselDoc::recentFilesChanged, frame_.get(),
+          [this] { frame_->SetRecentFiles(recent_.Paths()); });
+  connect(frame_.get(), &CMainFrame::recentFileChosen, this, [this](const QString& path) { OpenFiles({path}); });
+  connect(frame_.get(), &CMainFrame::filesDropped, this, &OvitraProgram::OpenFiles);
+  connect(frame_.get(), &CMainFrame::closing, this, [this](bool* accepted) { *accepted = document_->SaveModified(); });
+
+  document_->OnFileNew();
+  for (const std::string& word : command_line.other) {
+    if (word == "/p" || word == "-p") continue;  // the document named after it is opened like any other
+    if (!document_->OpenDocumentFile(QString::fromStdString(word))) return false;
+    break;
+  }
+  update_title();
+  if (app_.konrav_mode) frame_->InsertMakeSwaplet();
+  frame_->showMaximized();
+  return true;
+}
+
+bool OvitraProgram::Shutdown() {
+  return app_.SaveSettings();
+}
+
+void OvitraProgram::OpenFiles(const QStringList& paths) {
+  if (!paths.isEmpty()) document_->OpenDocumentFile(paths.front());
+}
+
+void OvitraProgram::OnAppAbout() {
+  CAboutDlg dialog(frame_.get());
+  dialog.exec();
+}
+
+void OvitraProgram::OnAsciiTable() {
+  CASCIIDlg dialog(frame_.get());
+  dialog.exec();
+}
+
+}  // namespace ovitra::ui

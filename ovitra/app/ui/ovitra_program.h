@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QObject>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ovitra/app/tessel_app.h"
+#include "ovitra/app/ui/gui_clock.h"
+#include "ovitra/app/ui/keyboard_capture.h"
+#include "ovitra/app/ui/qt_prompter.h"
+#include "ovitra/document/recent_file_list.h"
+#include "platform/serial_ports.h"
+
+namespace ovitra::ui {
+
+class CMainFrame;
+class CTesselDoc;
+
+// What the program reaches the outside world through; null members get the
+// program's own (the system's serial ports, message boxes, the system port list).
+struct ProgramParts {
+  SerialPortOpener* serial = nullptr;
+  KeyboardDriver* keyboard = nullptr;
+  UsbTransport* usb = nullptr;
+  Prompter* prompter = nullptr;
+  std::function<std::vector<platform::SerialPortInfo>()> list_ports;
+};
+
+// The window program: the application object with the platform services of a desktop
+// session, the document, the main frame and the application's commands.
+class OvitraProgram final : public QObject {
+ public:
+  explicit OvitraProgram(platform::SettingsStore& store, ProgramParts parts = {});
+  ~OvitraProgram() override;
+
+  // Start-up: the command line and the KONRAV marker, the settings, then the window with
+  // an empty document or the one the command line names. False when that document
+  // cannot be opened (the program then ends).
+  bool Start(const std::vector<std::string>& parameters, const std::filesystem::path& working_directory);
+  // Exit: writes the seven communication settings; false when they could not be stored.
+  bool Shutdown();
+
+  CTesselApp& App() { return app_; }
+  CMainFrame& Frame() { return *frame_; }
+  CTesselDoc& Document() { return *document_; }
+  std::vector<platform::SerialPortInfo> SystemPorts() const { return list_ports_(); }
+
+  void OnAppAbout();
+  void OnAsciiTable();
+
+ private:
+  static AppServices Services(ProgramParts& parts, GuiClock& clock, QtPrompter& prompter,
+                              SystemSerialPortOpener& serial, KeyboardCapture& capture);
+  void OpenFiles(const QStringList& paths);
+
+  GuiClock clock_;
+  QtPrompter qt_prompter_;
+  SystemSerialPortOpener system_serial_;
+  KeyboardCapture capture_;
+  std::function<std::vector<platform::SerialPortInfo>()> list_ports_;
+  CTesselApp app_;
+  RecentFileList recent_;
+  std::unique_ptr<CMainFrame> frame_;
+  CTesselDoc* document_ = nullptr;
+};
+
+}  // namespace ovitra::ui

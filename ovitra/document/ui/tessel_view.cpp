@@ -1,0 +1,60 @@
+#include "ovitra/document/ui/tessel_view.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+#include "ovitra/app/ui/program_icon.h"
+
+namespace ovitra::ui {
+
+CTesselView::CTesselView(QWidget* parent) : QWidget(parent) {
+  setAutoFillBackground(false);
+}
+
+void CTesselView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF area = rect();
+  QLinearGradient sky(area.topLeft(), area.bottomLeft());
+  sky.setColorAt(0, QColor(0xf4, 0xf7, 0xfb));
+  sky.setColorAt(1, QColor(0xd9, 0xe3, 0xf0));
+  painter.fillRect(area, sky);
+
+  // A cheque with its MICR line, scaled to the window.
+  const double unit = std::min(area.width() / 12.0, area.height() / 7.0);
+  const QRectF cheque(area.center().x() - 4.5 * unit, area.center().y() - 2.4 * unit, 9 * unit, 4 * unit);
+  painter.setPen(QPen(QColor(0x9a, 0xab, 0xc2), std::max(1.0, unit / 40)));
+  painter.setBrush(QColor(0xfd, 0xfd, 0xf8));
+  painter.drawRoundedRect(cheque, unit * 0.12, unit * 0.12);
+  painter.setPen(QPen(QColor(0xc8, 0xd2, 0xe0), std::max(1.0, unit / 50)));
+  for (int line = 0; line < 3; ++line) {
+    const double y = cheque.top() + unit * (1.1 + line * 0.7);
+    painter.drawLine(QPointF(cheque.left() + unit * 0.5, y), QPointF(cheque.right() - unit * (line == 0 ? 3 : 0.5), y));
+  }
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(0x22, 0x2a, 0x36));
+  const double bar = unit * 0.09;
+  for (int i = 0; i < 40; ++i) {
+    const double height = (i % 5 == 2) ? unit * 0.22 : unit * 0.34;
+    painter.drawRect(
+        QRectF(cheque.left() + unit * 0.5 + i * bar * 2.2, cheque.bottom() - unit * 0.45 - height, bar, height));
+  }
+  const QPixmap icon = ProgramPixmap(static_cast<int>(unit * 1.2));
+  painter.drawPixmap(QPointF(cheque.right() - unit * 1.7, cheque.top() + unit * 0.4), icon);
+
+  QFont title = font();
+  title.setPixelSize(std::max(12, static_cast<int>(unit * 0.8)));
+  title.setBold(true);
+  painter.setFont(title);
+  painter.setPen(QColor(0x1b, 0x3f, 0x6e));
+  painter.drawText(QRectF(area.left(), cheque.bottom() + unit * 0.3, area.width(), unit * 1.1), Qt::AlignCenter,
+                   QStringLiteral("Ovitra"));
+  QFont subtitle = font();
+  subtitle.setPixelSize(std::max(10, static_cast<int>(unit * 0.3)));
+  painter.setFont(subtitle);
+  painter.setPen(QColor(0x4a, 0x5a, 0x70));
+  painter.drawText(QRectF(area.left(), cheque.bottom() + unit * 1.35, area.width(), unit * 0.5), Qt::AlignCenter,
+                   QStringLiteral("MICR reader configuration"));
+}
+
+}  // namespace ovitra::ui

@@ -1,0 +1,83 @@
+#include "tests/support/ui_support.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+
+// Under the leak checker: the system's font library keeps a cache for the life of the
+// process, which is not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
+namespace ovitra::testing {
+
+namespace {
+
+class SettingsFolder {
+ public:
+  SettingsFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "ovitra-view-settings-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) folder_ = pattern;
+    setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+  }
+  ~SettingsFolder() {
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+  }
+
+ private:
+  std::string folder_;
+};
+
+}  // namespace
+
+QApplication& TestApplication() {
+  static SettingsFolder settings_folder;
+  static int argc = 1;
+  static char name[] = "ovitra-view-tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* application = new QApplication(argc, argv);
+  return *application;
+}
+
+std::unique_ptr<QSettings> ProgramSettings() {
+  TestApplication();
+  return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                     QStringLiteral("Local AppWizard-Generated Applications"),
+                                     QStringLiteral("Ovitra"));
+}
+
+void ClearProgramSettings() {
+  auto settings = ProgramSettings();
+  settings->clear();
+  settings->sync();
+}
+
+void WithModal(const std::function<void()>& trigger, const std::function<void(QWidget*)>& inside) {
+  bool seen = false;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (seen || modal == nullptr || !modal->isVisible()) return;
+    seen = true;
+    poll.stop();
+    inside(modal);
+  });
+  poll.start();
+  trigger();
+  poll.stop();
+  EXPECT_TRUE(seen) << "no modal window opened";
+}
+
+bool WaitUntil(const std::function<bool()>& done, int timeout_ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < timeout_ms) QTest::qWait(10);
+  return done();
+}
+
+}  // namespace ovitra::testing
