@@ -172,7 +172,7 @@ TEST_F(ShellTest, MenusCommandsAcceleratorsToolbarAndStatusBar) {
       {57681, "Previous Pane", {QKeySequence(QStringLiteral("Shift+F6"))}, false},
       {57664, "&About Ovitra...", {}, true},
       {32773, "&Communication Setup", {}, false},
-      {32779, "Communicate With &MICR", {}, false},
+      {32779, "Communicate With &MICR", {}, true},
       {32780, "ASCII &Table", {}, true},
       {32781, "C&onfigure", {}, false},
   };

@@ -3,11 +3,13 @@
 #include <QAction>
 #include <QStringList>
 
+#include "ovitra/app/communicate_with_micr.h"
 #include "ovitra/app/ui/about_dialog.h"
 #include "ovitra/app/ui/ascii_dialog.h"
 #include "ovitra/app/ui/main_frame.h"
 #include "ovitra/document/ui/tessel_doc.h"
 #include "ovitra/document/ui/tessel_view.h"
+#include "ovitra/link/ui/talk_dialog.h"
 
 namespace ovitra::ui {
 
@@ -51,6 +53,7 @@ bool OvitraProgram::Start(const std::vector<std::string>& parameters, const std:
   frame_->Handle(kFileSaveAs, [this] { document_->OnFileSaveAs(); });
   frame_->Handle(kAppAbout, [this] { OnAppAbout(); });
   frame_->Handle(kAsciiTable, [this] { OnAsciiTable(); });
+  frame_->Handle(kCommunicateWithMicr, [this] { OnCommunicateWithMicr(); });
   const auto update_title = [this] { frame_->setWindowTitle(document_->Title() + QStringLiteral(" - Ovitra")); };
   connect(document_, &CTesselDoc::titleChanged, frame_.get(), update_title);
   connect(document_, &CTesselDoc::recentFilesChanged, frame_.get(),
@@ -87,6 +90,13 @@ void OvitraProgram::OnAppAbout() {
 void OvitraProgram::OnAsciiTable() {
   CASCIIDlg dialog(frame_.get());
   dialog.exec();
+}
+
+void OvitraProgram::OnCommunicateWithMicr() {
+  CommunicateWithMicr(app_, [this] {
+    CTalkDialog dialog(app_, frame_.get());
+    dialog.exec();
+  });
 }
 
 }  // namespace ovitra::ui

@@ -50,6 +50,7 @@ class OvitraProgram final : public QObject {
 
   void OnAppAbout();
   void OnAsciiTable();
+  void OnCommunicateWithMicr();
 
  private:
   static AppServices Services(ProgramParts& parts, GuiClock& clock, QtPrompter& prompter,
