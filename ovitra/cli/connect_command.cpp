@@ -4,6 +4,7 @@
 #include "ovitra/cli/command_registry.h"
 #include "ovitra/cli/link_options.h"
 #include "ovitra/link/command_set.h"
+#include "ovitra/link/communication_setup.h"
 #include "ovitra/link/exchange.h"
 
 namespace ovitra::cli {
@@ -38,17 +39,14 @@ int RunConnect(CommandContext& context) {
   if (const auto problem = session.ApplyOptions(*parsed)) return UsageError(context, Self(), *problem);
   CTesselApp& app = session.App();
 
-  context.out << "Testing communication.  Please wait..." << std::endl;
+  context.out << kTestingMessage << std::endl;
   std::string reason;
   const bool passed = ConnectReader(app, reason);
   ClosePort(app);
+  context.out << TerminalText(CommunicationTestStatus(passed, reason)) << '\n';
   if (passed) {
-    context.out << "Communication test passed\n";
     if (app.settings.interface_type == kInterfaceRs232) context.out << DescribeSerialLine(app, app.settings) << '\n';
   } else {
-    context.out << "Communication test failed";
-    if (!reason.empty() && reason != kBadSwitchValue) context.out << ".  " << TerminalText(reason) << ".";
-    context.out << '\n';
     context.err << (app.settings.interface_type == kInterfaceWedge
                         ? "Check the keyboard device (--keyboard-device) and that the reader is attached.\n"
                         : "Check the port and the line settings; `ovitra-cli detect` searches for them.\n");

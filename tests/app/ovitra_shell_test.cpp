@@ -171,7 +171,7 @@ TEST_F(ShellTest, MenusCommandsAcceleratorsToolbarAndStatusBar) {
       {57680, "Next Pane", {QKeySequence(QStringLiteral("F6"))}, false},
       {57681, "Previous Pane", {QKeySequence(QStringLiteral("Shift+F6"))}, false},
       {57664, "&About Ovitra...", {}, true},
-      {32773, "&Communication Setup", {}, false},
+      {32773, "&Communication Setup", {}, true},
       {32779, "Communicate With &MICR", {}, true},
       {32780, "ASCII &Table", {}, true},
       {32781, "C&onfigure", {}, false},

@@ -59,7 +59,10 @@ TEST(TerminalOutgoing, FramesByInterfaceAndQuillonMode) {
 }
 
 TEST(TerminalSession, OnTheWedgeTheKeyboardIsDisabledAroundTheCommand) {
-  LinkFixture f(micrsim::ReaderOptions{.type = MicrType::WedgeFullset, .keyboard_line = true});
+  micrsim::ReaderOptions wedge_reader;
+  wedge_reader.type = MicrType::WedgeFullset;
+  wedge_reader.keyboard_line = true;
+  LinkFixture f(wedge_reader);
   f.app.settings.interface_type = kInterfaceWedge;
   f.app.read_cards_mode = false;
   std::string error;

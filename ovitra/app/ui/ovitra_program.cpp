@@ -9,9 +9,24 @@
 #include "ovitra/app/ui/main_frame.h"
 #include "ovitra/document/ui/tessel_doc.h"
 #include "ovitra/document/ui/tessel_view.h"
+#include "ovitra/link/ui/com_dialog.h"
 #include "ovitra/link/ui/talk_dialog.h"
 
 namespace ovitra::ui {
+namespace {
+
+// The system's serial ports and the devices OVITRA_SERIAL_PORTS names (paths separated
+// by ":"), such as a simulated reader's pseudo-terminal, which the system does not list.
+std::vector<platform::SerialPortInfo> SystemAndNamedPorts() {
+  std::vector<platform::SerialPortInfo> ports = platform::ListSerialPorts();
+  const QString named = qEnvironmentVariable("OVITRA_SERIAL_PORTS");
+  for (const QString& path : named.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+    ports.push_back({path.toStdString(), "named by OVITRA_SERIAL_PORTS"});
+  }
+  return ports;
+}
+
+}  // namespace
 
 AppServices OvitraProgram::Services(ProgramParts& parts, GuiClock& clock, QtPrompter& prompter,
                                     SystemSerialPortOpener& serial, KeyboardCapture& capture) {
@@ -24,7 +39,7 @@ AppServices OvitraProgram::Services(ProgramParts& parts, GuiClock& clock, QtProm
 }
 
 OvitraProgram::OvitraProgram(platform::SettingsStore& store, ProgramParts parts)
-    : list_ports_(parts.list_ports ? parts.list_ports : &platform::ListSerialPorts),
+    : list_ports_(parts.list_ports ? parts.list_ports : &SystemAndNamedPorts),
       app_(store, Services(parts, clock_, qt_prompter_, system_serial_, capture_)),
       recent_(store) {
   capture_.Attach(&app_);
@@ -53,6 +68,7 @@ bool OvitraProgram::Start(const std::vector<std::string>& parameters, const std:
   frame_->Handle(kFileSaveAs, [this] { document_->OnFileSaveAs(); });
   frame_->Handle(kAppAbout, [this] { OnAppAbout(); });
   frame_->Handle(kAsciiTable, [this] { OnAsciiTable(); });
+  frame_->Handle(kCommunicationSetup, [this] { OnCommunicationSetup(); });
   frame_->Handle(kCommunicateWithMicr, [this] { OnCommunicateWithMicr(); });
   const auto update_title = [this] { frame_->setWindowTitle(document_->Title() + QStringLiteral(" - Ovitra")); };
   connect(document_, &CTesselDoc::titleChanged, frame_.get(), update_title);
@@ -89,6 +105,11 @@ void OvitraProgram::OnAppAbout() {
 
 void OvitraProgram::OnAsciiTable() {
   CASCIIDlg dialog(frame_.get());
+  dialog.exec();
+}
+
+void OvitraProgram::OnCommunicationSetup() {
+  CComDialog dialog(app_, list_ports_(), frame_.get());
   dialog.exec();
 }
 

@@ -20,7 +20,8 @@ class CMainFrame;
 class CTesselDoc;
 
 // What the program reaches the outside world through; null members get the
-// program's own (the system's serial ports, message boxes, the system port list).
+// program's own (the system's serial ports, message boxes, and the system's port list
+// with the devices OVITRA_SERIAL_PORTS names).
 struct ProgramParts {
   SerialPortOpener* serial = nullptr;
   KeyboardDriver* keyboard = nullptr;
@@ -50,6 +51,7 @@ class OvitraProgram final : public QObject {
 
   void OnAppAbout();
   void OnAsciiTable();
+  void OnCommunicationSetup();
   void OnCommunicateWithMicr();
 
  private:

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <vector>
+
+#include "ovitra/app/tessel_app.h"
+#include "ovitra/link/auto_detect.h"
+#include "platform/serial_ports.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+
+namespace ovitra::ui {
+
+// Communication Setup (dialog 131): the interface and serial line settings, with Test,
+// Auto Detect RS232 Parameters and Reset USBKB Port. The interface radio buttons act on
+// the application at once; the rest is applied by OK (and, for its run only, by Test).
+class CComDialog final : public QDialog, private DetectView {
+ public:
+  // `system_ports` lists the serial ports the system knows.
+  CComDialog(CTesselApp& app, std::vector<platform::SerialPortInfo> system_ports, QWidget* parent = nullptr);
+
+  void done(int result) override;
+  // True while Auto Detect runs.
+  bool Detecting() const { return detecting_; }
+
+ private:
+  void OnInterface(std::uint8_t interface_type);
+  CommunicationSettings Chosen() const;
+  void OnTest();
+  void OnResetUsb();
+  void OnAutoDetect();
+  void SetBusy(bool busy, QWidget* keep_enabled);
+  void SelectPort(int number);
+
+  // DetectView
+  void SetStatus(std::string_view text) override;
+  void SetProgress(int percent) override;
+  void ShowPort(int port_number) override;
+  bool CancelRequested() override;
+
+  CTesselApp& app_;
+  SerialPortList ports_;
+  bool detecting_ = false;
+  bool cancel_ = false;
+  bool usb_chosen_ = false;
+
+  QRadioButton* rs232_;
+  QRadioButton* wedge_;
+  QRadioButton* usb_;
+  QPushButton* reset_usb_;
+  QLabel* status_;
+  QProgressBar* progress_;
+  QPushButton* detect_;
+  QComboBox* port_;
+  QComboBox* baud_;
+  QComboBox* parity_;
+  QRadioButton* stop1_;
+  QRadioButton* stop2_;
+  QRadioButton* data7_;
+  QRadioButton* data8_;
+  QCheckBox* keypad_;
+  std::vector<QWidget*> controls_;  // everything a long operation disables
+};
+
+}  // namespace ovitra::ui
