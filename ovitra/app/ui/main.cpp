@@ -1,6 +1,7 @@
 // ovitra: the MICR reader configuration utility's window program.
 #include <QApplication>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ int main(int argc, char** argv) {
   for (const QString& argument : QApplication::arguments().mid(1)) parameters.push_back(argument.toStdString());
   if (!program.Start(parameters, std::filesystem::current_path())) return 1;
   const int status = QApplication::exec();
-  program.Shutdown();
+  if (!program.Shutdown()) {
+    std::cerr << "ovitra: the communication settings could not be saved; check that ~/.config (or "
+                 "$XDG_CONFIG_HOME) is writable, then choose them again in Communication Setup.\n";
+  }
   return status;
 }

@@ -18,9 +18,9 @@
 namespace ovitra::ui {
 namespace {
 
-QIcon ThemeIcon(const char* name, QStyle::StandardPixmap fallback, QStyle* style) {
+QIcon ThemeIcon(const char* name, const QIcon& fallback) {
   const QIcon icon = QIcon::fromTheme(QString::fromLatin1(name));
-  return icon.isNull() && fallback != QStyle::SP_CustomBase ? style->standardIcon(fallback) : icon;
+  return icon.isNull() ? fallback : icon;
 }
 
 }  // namespace
@@ -86,23 +86,22 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
 
   QToolBar* tools = WithId(addToolBar(QStringLiteral("Toolbar")), 59392);
   tools->setMovable(true);
-  const auto tool = [&](int id, const char* theme, QStyle::StandardPixmap fallback, const QString& tip) {
+  const auto tool = [&](int id, const char* theme, const QIcon& fallback, const QString& tip) {
     QAction* action = Command(id);
-    action->setIcon(ThemeIcon(theme, fallback, style()));
+    action->setIcon(ThemeIcon(theme, fallback));
     action->setToolTip(tip);
     tools->addAction(action);
   };
-  tool(kFileNew, "document-new", QStyle::SP_FileIcon, QStringLiteral("New"));
-  tool(kFileOpen, "document-open", QStyle::SP_DialogOpenButton, QStringLiteral("Open"));
-  tool(kFileSave, "document-save", QStyle::SP_DialogSaveButton, QStringLiteral("Save"));
+  tool(kFileNew, "document-new", style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("New"));
+  tool(kFileOpen, "document-open", style()->standardIcon(QStyle::SP_DialogOpenButton), QStringLiteral("Open"));
+  tool(kFileSave, "document-save", style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Save"));
   tools->addSeparator();
-  tool(kEditCut, "edit-cut", QStyle::SP_CustomBase, QStringLiteral("Cut"));
-  tool(kEditCopy, "edit-copy", QStyle::SP_CustomBase, QStringLiteral("Copy"));
-  tool(kEditPaste, "edit-paste", QStyle::SP_CustomBase, QStringLiteral("Paste"));
+  tool(kEditCut, "edit-cut", DrawnToolIcon(ToolPicture::Cut), QStringLiteral("Cut"));
+  tool(kEditCopy, "edit-copy", DrawnToolIcon(ToolPicture::Copy), QStringLiteral("Copy"));
+  tool(kEditPaste, "edit-paste", DrawnToolIcon(ToolPicture::Paste), QStringLiteral("Paste"));
   tools->addSeparator();
-  tool(kFilePrint, "document-print", QStyle::SP_CustomBase, QStringLiteral("Print"));
-  Command(kAppAbout)->setIcon(QIcon(ProgramIcon()));
-  tool(kAppAbout, "help-about", QStyle::SP_MessageBoxQuestion, QStringLiteral("About"));
+  tool(kFilePrint, "document-print", DrawnToolIcon(ToolPicture::Print), QStringLiteral("Print"));
+  tool(kAppAbout, "help-about", style()->standardIcon(QStyle::SP_MessageBoxQuestion), QStringLiteral("About"));
   tools->setToolButtonStyle(Qt::ToolButtonFollowStyle);
 
   QStatusBar* status = WithId(statusBar(), 59393);

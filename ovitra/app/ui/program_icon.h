@@ -9,4 +9,8 @@ namespace ovitra::ui {
 QPixmap ProgramPixmap(int size);
 QIcon ProgramIcon();
 
+// Toolbar pictures for commands the icon theme may lack.
+enum class ToolPicture { Cut, Copy, Paste, Print };
+QIcon DrawnToolIcon(ToolPicture picture);
+
 }  // namespace ovitra::ui
