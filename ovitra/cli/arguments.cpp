@@ -16,7 +16,7 @@ std::vector<std::string> ParsedArguments::Values(std::string_view name) const {
 }
 
 std::optional<ParsedArguments> ParseArguments(const std::vector<std::string>& args,
-                                              std::span<const OptionSpec> specs, std::string& error) {
+                                              std::span<const OptionSpec> accepted, std::string& error) {
   ParsedArguments parsed;
   bool options_ended = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -30,22 +30,22 @@ std::optional<ParsedArguments> ParseArguments(const std::vector<std::string>& ar
       continue;
     }
     std::optional<std::string> inline_value;
-    const OptionSpec* spec = nullptr;
+    const OptionSpec* matched = nullptr;
     if (word[1] == '-') {
       std::string_view body = std::string_view(word).substr(2);
       if (const auto eq = body.find('='); eq != std::string_view::npos) {
         inline_value = std::string(body.substr(eq + 1));
         body = body.substr(0, eq);
       }
-      for (const OptionSpec& s : specs) {
-        if (s.name == body) spec = &s;
+      for (const OptionSpec& s : accepted) {
+        if (s.name == body) matched = &s;
       }
     } else if (word.size() == 2) {
-      for (const OptionSpec& s : specs) {
-        if (s.alias != '\0' && s.alias == word[1]) spec = &s;
+      for (const OptionSpec& s : accepted) {
+        if (s.alias != '\0' && s.alias == word[1]) matched = &s;
       }
     }
-    if (spec == nullptr) {
+    if (matched == nullptr) {
       // A lone "-" or a negative number is a value, not an option.
       if (word == "-" || (word[1] >= '0' && word[1] <= '9')) {
         parsed.positionals_.push_back(word);
@@ -54,10 +54,10 @@ std::optional<ParsedArguments> ParseArguments(const std::vector<std::string>& ar
       error = "unknown option " + word;
       return std::nullopt;
     }
-    auto& slot = parsed.values_[std::string(spec->name)];
-    if (!spec->takes_value) {
+    auto& slot = parsed.values_[std::string(matched->name)];
+    if (!matched->takes_value) {
       if (inline_value) {
-        error = "option --" + std::string(spec->name) + " takes no value";
+        error = "option --" + std::string(matched->name) + " takes no value";
         return std::nullopt;
       }
       slot.emplace_back();

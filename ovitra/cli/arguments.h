@@ -38,10 +38,10 @@ private:
 // On an unknown option or a missing value returns nullopt and sets error to a sentence
 // that says what is wrong.
 std::optional<ParsedArguments> ParseArguments(const std::vector<std::string>& args,
-                                              std::span<const OptionSpec> specs, std::string& error);
+                                              std::span<const OptionSpec> accepted, std::string& error);
 inline std::optional<ParsedArguments> ParseArguments(const std::vector<std::string>& args,
-                                                     std::initializer_list<OptionSpec> specs, std::string& error) {
-  return ParseArguments(args, std::span<const OptionSpec>(specs.begin(), specs.size()), error);
+                                                     std::initializer_list<OptionSpec> accepted, std::string& error) {
+  return ParseArguments(args, std::span<const OptionSpec>(accepted.begin(), accepted.size()), error);
 }
 
 // A whole decimal number in [min, max], or nullopt.

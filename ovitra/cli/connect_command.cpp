@@ -31,8 +31,8 @@ const Command& Self() {
 
 int RunConnect(CommandContext& context) {
   std::string error;
-  const auto specs = WithLinkOptions({});
-  const auto parsed = ParseArguments(context.args, specs, error);
+  const auto accepted = WithLinkOptions({});
+  const auto parsed = ParseArguments(context.args, accepted, error);
   if (!parsed) return UsageError(context, Self(), error);
   if (!parsed->Positionals().empty()) return UsageError(context, Self(), "connect takes no arguments, only options");
   LinkSession session(context.err);

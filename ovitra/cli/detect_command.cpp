@@ -55,8 +55,8 @@ class ConsoleDetectView final : public DetectView {
 
 int RunDetect(CommandContext& context) {
   std::string error;
-  const auto specs = WithLinkOptions({});
-  const auto parsed = ParseArguments(context.args, specs, error);
+  const auto accepted = WithLinkOptions({});
+  const auto parsed = ParseArguments(context.args, accepted, error);
   if (!parsed) return UsageError(context, Self(), error);
   if (!parsed->Positionals().empty()) return UsageError(context, Self(), "detect takes no arguments, only options");
   LinkSession session(context.err);

@@ -38,9 +38,9 @@ const std::string_view kLinkOptionsHelp =
     "a run apart from them.\n";
 
 std::vector<OptionSpec> WithLinkOptions(std::initializer_list<OptionSpec> own) {
-  std::vector<OptionSpec> specs(own);
-  specs.insert(specs.end(), std::begin(kLinkOptions), std::end(kLinkOptions));
-  return specs;
+  std::vector<OptionSpec> accepted(own);
+  accepted.insert(accepted.end(), std::begin(kLinkOptions), std::end(kLinkOptions));
+  return accepted;
 }
 
 LinkSession::LinkSession(std::ostream& err)

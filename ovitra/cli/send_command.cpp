@@ -32,8 +32,8 @@ const Command& Self() {
 
 int RunSend(CommandContext& context) {
   std::string error;
-  const auto specs = WithLinkOptions({});
-  const auto parsed = ParseArguments(context.args, specs, error);
+  const auto accepted = WithLinkOptions({});
+  const auto parsed = ParseArguments(context.args, accepted, error);
   if (!parsed) return UsageError(context, Self(), error);
   if (parsed->Positionals().size() != 1) return UsageError(context, Self(), "send takes exactly one command TEXT");
   const std::string& text = parsed->Positionals().front();
