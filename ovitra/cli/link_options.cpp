@@ -134,19 +134,6 @@ bool LinkSession::SaveIfAsked(const ParsedArguments& parsed, std::ostream& err) 
   return true;
 }
 
-std::string ShowBytes(std::string_view bytes) {
-  std::string shown;
-  for (const char c : bytes) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code >= 32 && code <= 126) {
-      shown += c;
-    } else {
-      shown += "<" + std::to_string(code) + ">";
-    }
-  }
-  return shown;
-}
-
 std::string DescribeSerialLine(CTesselApp& app, const CommunicationSettings& settings) {
   std::string text = platform::ComName(settings.serial_port);
   if (const auto path = app.port_numbers.PathFor(settings.serial_port)) text += " (" + *path + ")";

@@ -50,8 +50,6 @@ class LinkSession {
   CTesselApp app_;
 };
 
-// Bytes as text, with every byte outside 32-126 shown as <n>.
-std::string ShowBytes(std::string_view bytes);
 // "COM3 (/dev/ttyUSB0), 19200 baud, 7 data bits, even parity, 1 stop bit".
 std::string DescribeSerialLine(CTesselApp& app, const CommunicationSettings& settings);
 

@@ -3,6 +3,7 @@
 
 #include "ovitra/cli/command_registry.h"
 #include "ovitra/cli/link_options.h"
+#include "ovitra/link/shown_bytes.h"
 #include "ovitra/link/command_set.h"
 #include "ovitra/link/exchange.h"
 

@@ -12,24 +12,11 @@
 #include <string>
 
 #include "platform/posix/termios_settings.h"
+#include "ovitra/link/shown_bytes.h"
 #include "tools/micr-sim/simulated_serial_line.h"
 
 namespace micrsim {
 namespace {
-
-// Printable form of bytes for the log: controls as <n>.
-std::string Shown(const std::string& bytes) {
-  std::string shown;
-  for (const char c : bytes) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code >= 32 && code <= 126) {
-      shown += c;
-    } else {
-      shown += "<" + std::to_string(code) + ">";
-    }
-  }
-  return shown;
-}
 
 bool WriteAll(int fd, const std::string& bytes) {
   std::size_t done = 0;
@@ -87,11 +74,11 @@ int ServeOnPty(ReaderModel& model, const std::atomic<bool>& stop, std::ostream& 
       const auto program = platform::DecodeLineSettings(state);
       match = program && SameLineSettings(*program, model.Line());
     }
-    if (log) err << "micr-sim: " << (match ? "got " : "noise ") << Shown(bytes) << std::endl;
+    if (log) err << "micr-sim: " << (match ? "got " : "noise ") << ovitra::ShowBytes(bytes) << std::endl;
     if (!match) continue;
     const std::string answer = model.Receive(bytes);
     if (answer.empty()) continue;
-    if (log) err << "micr-sim: sent " << Shown(answer) << std::endl;
+    if (log) err << "micr-sim: sent " << ovitra::ShowBytes(answer) << std::endl;
     WriteAll(master, answer);
   }
   close(keep);
