@@ -1,11 +1,9 @@
 // ovitra-cli show: the configuration report of a .mic document as text.
-#include <cstdint>
 #include <ostream>
 
 #include "ovitra/cli/arguments.h"
 #include "ovitra/cli/command_registry.h"
-#include "ovitra/cli/console_prompter.h"
-#include "ovitra/document/configuration_document.h"
+#include "ovitra/cli/document_reading.h"
 #include "ovitra/document/report_lines.h"
 
 namespace ovitra::cli {
@@ -31,20 +29,9 @@ int RunShow(CommandContext& context) {
   }
   const std::string& path = args->Positionals().front();
 
-  ConfigurationDocument document;
-  ResetAsNewDocument(document);
-  SettingPresence presence;
-  MicrType micr_type = MicrType::None;
-  std::uint8_t interface_type = 0;
-  ConsolePrompter prompter(context.err, PromptAnswer::Cancel);
-  const LoadResult loaded = LoadDocument(path, document, presence, {micr_type, interface_type}, prompter);
-  if (loaded.outcome != LoadOutcome::Loaded) {
-    if (loaded.outcome == LoadOutcome::ResetToDefaults) {
-      context.err << "ovitra-cli show: \"" << path << "\" was not loaded; nothing to show.\n";
-    }
-    return kExitFailed;
-  }
-  for (const std::string& line : ConfigurationReportLines(document.configuration, presence)) {
+  const auto read = ReadDocumentFile(context, "show", path, "nothing to show");
+  if (!read) return kExitFailed;
+  for (const std::string& line : ConfigurationReportLines(read->document.configuration, read->presence)) {
     context.out << line << '\n';
   }
   return kExitOk;
