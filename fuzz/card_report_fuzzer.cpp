@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckTerminated(record->expiry_month);
   CheckTerminated(record->expiry_year);
 
-  if (CardDataText(*record, "|", TrailingSeparator::kNo).size() >= 16384) std::abort();  // the export's buffer
+  // The bound that callers of DravusGetCardDataStr size their buffers by.
+  if (CardDataText(*record, "|", TrailingSeparator::kNo).size() > kCardDataTextFieldsMaximum + 31) std::abort();
   for (int getter = 0; getter <= static_cast<int>(CardDataGetter::kExpDateYear); ++getter) {
     CardDataGetterText(*record, static_cast<CardDataGetter>(getter));
   }

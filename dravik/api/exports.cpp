@@ -54,11 +54,6 @@ Session& S() {
   return *session;
 }
 
-std::shared_ptr<Wardel> Current() {
-  const std::lock_guard lock(S().state_mutex);
-  return S().current;
-}
-
 std::optional<ExDevice> FindHandle(DravikHandle handle) {
   if (handle == nullptr) return std::nullopt;
   const std::lock_guard lock(S().state_mutex);
@@ -66,26 +61,6 @@ std::optional<ExDevice> FindHandle(DravikHandle handle) {
     if (entry.device.get() == handle) return entry;
   return std::nullopt;
 }
-
-// Runs an export body; any exception becomes the fallback result.
-template <typename R, typename F>
-R Guarded(R fallback, F&& body) noexcept {
-  try {
-    return body();
-  } catch (...) {
-    return fallback;
-  }
-}
-
-template <typename F>
-void Guarded(F&& body) noexcept {
-  try {
-    body();
-  } catch (...) {
-  }
-}
-
-const char* EmptyText() { return ""; }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -117,7 +92,7 @@ int PlainExchange(std::string_view command, std::string& text) {
   struct ClearBusy {
     ~ClearBusy() { S().busy.clear(); }
   } clear_busy;
-  const auto device = Current();
+  const auto device = CurrentDevice();
   if (!device) return kResultNoDevice;
   return Exchange(*device, command, text);
 }
@@ -171,7 +146,7 @@ std::unique_ptr<iConnection> ConnectionFor(std::string_view text) {
 int OpenPlain(const char* text_in) {
   Session& s = S();
   const std::lock_guard lock(s.open_lock);
-  if (Current()) return 0;
+  if (CurrentDevice()) return 0;
   s.listing = SystemDeviceDiscovery().EnumerateDevices();
   std::string text = text_in != nullptr ? text_in : "";
   std::optional<KnownDevice> entry;
@@ -257,6 +232,19 @@ long ParseNumber(const char* text, int base) { return std::strtol(text, nullptr,
 
 }  // namespace
 
+std::shared_ptr<Wardel> CurrentDevice() {
+  const std::lock_guard lock(S().state_mutex);
+  return S().current;
+}
+
+LocalDelegate& GlobalReceiver() { return *S().global; }
+
+std::optional<OpenHandle> FindOpenHandle(DravikHandle handle) {
+  const auto entry = FindHandle(handle);
+  if (!entry) return std::nullopt;
+  return OpenHandle{entry->device, entry->receiver};
+}
+
 std::vector<std::string> QueuedNotifications(DravikHandle handle) {
   if (handle == nullptr) return S().global->Notifications();
   const auto receiver = ReceiverOf(handle);
@@ -295,7 +283,7 @@ DRAVIK_API int DRAVIK_CALL DravusCloseDevice(void) {
 DRAVIK_API int DRAVIK_CALL CloseDevice(void) { return DravusCloseDevice(); }
 
 DRAVIK_API int DRAVIK_CALL IsDeviceConnected(void) {
-  return Guarded(0, [] { return Current() && S().global->DeviceState() == 1 ? 1 : 0; });
+  return Guarded(0, [] { return CurrentDevice() && S().global->DeviceState() == 1 ? 1 : 0; });
 }
 
 DRAVIK_API int DRAVIK_CALL DravusIsDeviceConnected(void) { return IsDeviceConnected(); }
@@ -331,7 +319,7 @@ DRAVIK_API const char* DRAVIK_CALL SendCommandWithLength(const char* command) {
 
 DRAVIK_API int DRAVIK_CALL SendData(const char* command) {
   return Guarded(0, [&] {
-    if (command == nullptr || !Current()) return 0;
+    if (command == nullptr || !CurrentDevice()) return 0;
     StartEventWorker([text = std::string(command)]() mutable {
       if (text.size() % 2 != 0) text.insert(text.begin(), '0');
       if (text.empty()) return;
@@ -339,7 +327,7 @@ DRAVIK_API int DRAVIK_CALL SendData(const char* command) {
       if (!formed) return;
       Session& s = S();
       const std::lock_guard lock(s.send_lock);
-      const auto device = Current();
+      const auto device = CurrentDevice();
       if (!device) return;
       std::string decoded;
       std::vector<std::uint8_t> raw;
@@ -353,14 +341,15 @@ DRAVIK_API int DRAVIK_CALL SendData(const char* command) {
 
 DRAVIK_API int DRAVIK_CALL GetResultCode(void) {
   return Guarded(static_cast<int>(kResultNoDevice), [] {
-    const auto device = Current();
+    const auto device = CurrentDevice();
     return device ? device->ResultCode() : static_cast<int>(kResultNoDevice);
   });
 }
 
 DRAVIK_API int DRAVIK_CALL ClearCardData(void) {
   return Guarded(0, [] {
-    S().global->ReportCardDataState(Current().get(), 0);
+    CardDataTextBuffer().ReplaceAll("");
+    S().global->ReportCardDataState(CurrentDevice().get(), 0);
     return 0;
   });
 }
@@ -378,14 +367,14 @@ DRAVIK_API const char* DRAVIK_CALL GetSDKVersion(void) {
 
 DRAVIK_API const char* DRAVIK_CALL GetDeviceName(void) {
   return Guarded(EmptyText(), [] {
-    const auto device = Current();
+    const auto device = CurrentDevice();
     return ReturnedStrings().Copy(device ? device->Info().name : std::string());
   });
 }
 
 DRAVIK_API const char* DRAVIK_CALL GetProductID(void) {
   return Guarded(EmptyText(), [] {
-    const auto device = Current();
+    const auto device = CurrentDevice();
     int product_id = device ? device->ProductId() : 0;
     if (product_id == 0x119) product_id = 0x19;
     char text[16];
@@ -438,7 +427,7 @@ DRAVIK_API const char* DRAVIK_CALL GetDeviceSerial(void) {
 DRAVIK_API int DRAVIK_CALL GetBatteryLevel(void) {
   return Guarded(100, [] {
     const std::string level = SendCommand("45");
-    const auto device = Current();
+    const auto device = CurrentDevice();
     if (device && device->ResultCode() == kResultOk) return static_cast<int>(ParseNumber(level.c_str(), 16));
     const std::string answer = SendCommand("4601000005");
     if (answer.starts_with("010100")) return static_cast<int>(ParseNumber(answer.c_str() + 6, 16));
@@ -570,7 +559,7 @@ DRAVIK_API const char* DRAVIK_CALL GetRawData(DravikHandle handle) {
       const auto entry = FindHandle(handle);
       return entry ? entry->receiver->Strings().Copy(entry->device->ConnectionRawData()) : EmptyText();
     }
-    const auto device = Current();
+    const auto device = CurrentDevice();
     return ReturnedStrings().Copy(device ? device->RawData() : std::string());
   });
 }

@@ -36,6 +36,12 @@ StringRing& ReturnedStrings() {
   return *ring;
 }
 
+StringRing& CardDataTextBuffer() {
+  static std::atomic<int> unused_index = 0;  // only ever written whole, never slot by slot
+  static StringRing* buffer = new StringRing(16384, 98, unused_index);
+  return *buffer;
+}
+
 std::atomic<int>& ReceiverRingIndex() {
   static std::atomic<int> index = 0;
   return index;

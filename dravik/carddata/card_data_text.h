@@ -9,6 +9,11 @@ namespace dravik {
 
 enum class TrailingSeparator { kNo, kYes };
 
+// The most the 32 fields of any record take without their separators: the text fields are bounded
+// by their record fields, the numbers by 32 bits. Callers of DravusGetCardDataStr size their
+// buffers by it.
+inline constexpr std::size_t kCardDataTextFieldsMaximum = 5600;
+
 // The 32 fields of a card data record as one text, each followed by the separator except the
 // last (which gets one too with TrailingSeparator::kYes): product ID (hex), device serial number,
 // any-error value, encode type, the three decode statuses, Fluxel status (hex), the three track

@@ -45,9 +45,13 @@
  * keyboard-mode reader types in answer; POSIX has no thread message queue to collect them
  * from, so there the response of a "07" command is the reader's hex response.
  *
- * Card data getters, the Dravus card data family, the EMV transaction and configuration
- * functions come with later versions of this header; this version declares only what the
- * library exports.
+ * Card data. After a card is read, the card data state is 1 and the getters return its
+ * fields; before (state 0) and after a card report that failed to parse (state 2) they return
+ * empty texts, 0 or result 1. A getter copies the whole card record first, so a card read
+ * while it runs never mixes two cards in one result.
+ *
+ * The EMV transaction and configuration functions come with a later version of this header;
+ * this version declares only what the library exports.
  */
 #ifndef DRAVIK_H
 #define DRAVIK_H
@@ -65,6 +69,8 @@
 #else
 #define DRAVIK_API
 #endif
+
+#include <stdint.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -149,6 +155,126 @@ DRAVIK_API int DRAVIK_CALL GetResultCodeEx(DravikHandle handle);
  * the last card report of the current reader. */
 DRAVIK_API const char* DRAVIK_CALL GetRawData(DravikHandle handle);
 DRAVIK_API void DRAVIK_CALL ClearCardDataEx(DravikHandle handle);
+
+/* ---- Card data ---------------------------------------------------------------------- */
+
+/* The record of one card read as GetCardDataStructureEx and DravusGetCardData copy it: 5952
+ * bytes without padding; texts are NUL-terminated, numbers 32-bit little-endian. */
+typedef struct DravikCardData {
+  char tracks[768];        /* the three track texts concatenated */
+  char masked_tracks[768]; /* the three masked track texts concatenated */
+  char track[3][256];      /* tracks 1-3; uppercase hex of the track bytes on encrypting readers */
+  char masked_track[3][256];
+  char fluxel[256];             /* Fluxel data, uppercase hex */
+  char encode_type_name[256];   /* "ISO", "AAMVA", "CADL", "BLANK", "OTHER", "UNDETERMINED", "NONE" */
+  char fluxel_status_text[256]; /* uppercase hex of the 4 status bytes */
+  char session_id[256];         /* uppercase hex of the 8 bytes */
+  char device_serial[256];      /* the reader's serial number */
+  char ksn[256];                /* key serial number, uppercase hex of the 10 bytes */
+  char first_name[256];
+  char surname[256];
+  char account_number[256];
+  char expiry_month[256]; /* MM */
+  char expiry_year[256];  /* YY */
+  uint32_t product_id;
+  uint32_t fluxel_length;
+  uint32_t fluxel_status;
+  uint32_t track_length[3];
+  uint32_t masked_track_length[3];
+  uint32_t encode_type; /* 0 ISO, 1 AAMVA, 2 CADL, 3 BLANK, 4 OTHER, 5 UNDETERMINED, 6 NONE */
+  uint32_t decode_status[3];
+  uint32_t any_error;    /* 1 when bit 0 of a decode status is set */
+  uint32_t status_value; /* the reader's status byte; 100 when its report ends before it */
+  uint32_t encryption_status;
+} DravikCardData;
+
+/* Card data of the current reader (plain family). Texts live in the returned-string ring and
+ * are empty while no card data is ready. */
+DRAVIK_API const char* DRAVIK_CALL GetMaskedTracks(void);
+DRAVIK_API const char* DRAVIK_CALL GetTrack1(void);
+DRAVIK_API const char* DRAVIK_CALL GetTrack2(void);
+DRAVIK_API const char* DRAVIK_CALL GetTrack3(void);
+DRAVIK_API const char* DRAVIK_CALL GetTrack1Masked(void);
+DRAVIK_API const char* DRAVIK_CALL GetTrack2Masked(void);
+DRAVIK_API const char* DRAVIK_CALL GetTrack3Masked(void);
+DRAVIK_API const char* DRAVIK_CALL GetFluxel(void);
+DRAVIK_API const char* DRAVIK_CALL GetFluxelStatus(void);
+DRAVIK_API int DRAVIK_CALL GetFluxelLength(void);
+DRAVIK_API const char* DRAVIK_CALL GetSessionID(void);
+DRAVIK_API const char* DRAVIK_CALL GetKSN(void);
+/* The account number; its length (GetCardPANLength and GetPANLength are the same); its first 6
+ * characters (empty when it has fewer) and its last 4 (empty when it has fewer). */
+DRAVIK_API const char* DRAVIK_CALL GetPAN(void);
+DRAVIK_API int DRAVIK_CALL GetCardPANLength(void);
+DRAVIK_API int DRAVIK_CALL GetPANLength(void);
+DRAVIK_API const char* DRAVIK_CALL GetCardIIN(void);
+DRAVIK_API const char* DRAVIK_CALL GetCardLast4(void);
+/* The three decode statuses as "%02x%02x%02x"; each one alone as a decimal number. */
+DRAVIK_API const char* DRAVIK_CALL GetTrackDecodeStatus(void);
+DRAVIK_API const char* DRAVIK_CALL GetTrack1DecodeStatus(void);
+DRAVIK_API const char* DRAVIK_CALL GetTrack2DecodeStatus(void);
+DRAVIK_API const char* DRAVIK_CALL GetTrack3DecodeStatus(void);
+/* The encode type as a decimal number (see DravikCardData); the encryption status as "%04x". */
+DRAVIK_API const char* DRAVIK_CALL GetEncodeType(void);
+DRAVIK_API const char* DRAVIK_CALL GetEncryptionStatus(void);
+/* Fields read from the masked tracks on every call, by the rule of the card's encode type:
+ * bank cards (ISO) and identification cards (AAMVA; others: the bank card rule first). */
+DRAVIK_API const char* DRAVIK_CALL GetCardName(void);
+DRAVIK_API const char* DRAVIK_CALL GetFirstName(void);
+DRAVIK_API const char* DRAVIK_CALL GetLastName(void);
+/* The middle initial and the suffix, joined by a space when both are there. */
+DRAVIK_API const char* DRAVIK_CALL GetMiddleName(void);
+DRAVIK_API const char* DRAVIK_CALL GetCardServiceCode(void);
+/* The expiry date as YYMM (the same in both); its month MM and its year YY. */
+DRAVIK_API const char* DRAVIK_CALL GetCardExpDate(void);
+DRAVIK_API const char* DRAVIK_CALL GetExpDate(void);
+DRAVIK_API const char* DRAVIK_CALL GetExpDateMonth(void);
+DRAVIK_API const char* DRAVIK_CALL GetExpDateYear(void);
+/* The card data text: 32 fields, each followed by "|" (also the last). The fields: product ID
+ * (hex), device serial number, any error, encode type, decode status of tracks 1-3, Fluxel
+ * status (hex), track 1-3 lengths, masked track 1-3 lengths, Fluxel length, tracks, masked
+ * tracks, session ID, KSN, first name, surname, account number, expiry month, expiry year,
+ * track 1-3, masked track 1-3, Fluxel data, status value. It lives in the card data text buffer
+ * until the next GetCardData or ClearCardData. */
+DRAVIK_API const char* DRAVIK_CALL GetCardData(void);
+
+/* Card data of a handle: the card data text without the trailing "|" (in the handle's own
+ * ring), and a copy of the record. GetCardDataStructureEx returns 0 after copying, 6 for a
+ * handle that is not open, 3 for a null record. */
+DRAVIK_API const char* DRAVIK_CALL GetCardDataEx(DravikHandle handle);
+DRAVIK_API int DRAVIK_CALL GetCardDataStructureEx(DravikHandle handle, DravikCardData* record);
+
+/* ---- Dravus family: the plain family's reader, results in caller buffers ------------- */
+
+/* The device state (1 connected, 0 not) and the card data state (0 none, 1 ready, 2 the last
+ * card report failed to parse); each also written to the integer when it is not null. */
+DRAVIK_API int DRAVIK_CALL DravusGetDeviceState(int* state);
+DRAVIK_API int DRAVIK_CALL DravusGetCardDataState(int* state);
+/* Writes the current reader's product ID to the integer (0 without one; 0x19 for a 0x119 reader);
+ * returns the pointer. */
+DRAVIK_API int* DRAVIK_CALL DravusGetPID(int* product_id);
+/* Copies the card record: 0; 1 (record untouched) while no card data is ready; 3 for a null
+ * record. */
+DRAVIK_API int DRAVIK_CALL DravusGetCardData(DravikCardData* record);
+/* Writes the card data text of GetCardData with the given separator after every field: 0; 1
+ * while no card data is ready; 3 for a null buffer or separator. The text is at most
+ * 5600 + 32 * strlen(separator) characters and its terminator; the buffer must hold that. */
+DRAVIK_API int DRAVIK_CALL DravusGetCardDataStr(char* buffer, const char* separator);
+/* One field of the card record with its terminator into the buffer (768 bytes for
+ * DravusGetMaskedTracks, 256 for the others) and its length into *length: 0; 1 (nothing
+ * written) while no card data is ready; 3 for a null buffer or length. */
+DRAVIK_API int DRAVIK_CALL DravusGetMaskedTracks(char* buffer, int* length);
+DRAVIK_API int DRAVIK_CALL DravusGetTrack1(char* buffer, int* length);
+DRAVIK_API int DRAVIK_CALL DravusGetTrack2(char* buffer, int* length);
+DRAVIK_API int DRAVIK_CALL DravusGetTrack3(char* buffer, int* length);
+DRAVIK_API int DRAVIK_CALL DravusGetTrack1Masked(char* buffer, int* length);
+DRAVIK_API int DRAVIK_CALL DravusGetTrack2Masked(char* buffer, int* length);
+DRAVIK_API int DRAVIK_CALL DravusGetTrack3Masked(char* buffer, int* length);
+DRAVIK_API int DRAVIK_CALL DravusGetFluxel(char* buffer, int* length);
+DRAVIK_API int DRAVIK_CALL DravusGetFluxelStatus(char* buffer, int* length);
+DRAVIK_API int DRAVIK_CALL DravusGetDeviceSerial(char* buffer, int* length);
+DRAVIK_API int DRAVIK_CALL DravusGetSessionID(char* buffer, int* length);
+DRAVIK_API int DRAVIK_CALL DravusGetKSN(char* buffer, int* length);
 
 /* ---- Callbacks ------------------------------------------------------------------------ */
 

@@ -23,6 +23,17 @@ int main(void) {
     fprintf(stderr, "SendCommand(\"0003\") gave \"%s\"\n", response);
     return 1;
   }
+  {
+    /* No card was read: the card data functions link and answer "none". */
+    DravikCardData record;
+    char separated[64] = "";
+    int product_id = 0;
+    if (DravusGetCardData(&record) != 1 || GetTrack1()[0] != '\0' || DravusGetCardDataStr(separated, NULL) != 3 ||
+        *DravusGetPID(&product_id) != 0x11 || sizeof record != 5952) {
+      fprintf(stderr, "the card data functions answered as if a card had been read\n");
+      return 1;
+    }
+  }
   CloseDevice();
   printf("libdravik %s\n", version);
   return 0;

@@ -2,90 +2,30 @@
 // HID bus (DRAVIK_SIMULATOR), with callbacks arriving on the library's worker threads.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <filesystem>
-#include <functional>
 #include <future>
-#include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "dravik/api/local_delegate.h"
 #include "dravik/api/session_internals.h"
 #include "dravik/include/dravik.h"
-#include "tools/card-sim/simulated_hid_bus.h"
-#include "tools/card-sim/simulated_readers.h"
-#include "tests/dravik/api/fresh_readers.h"
+#include "tests/dravik/api/api_test_support.h"
 
 namespace dravik {
 namespace {
 
 using namespace std::chrono_literals;
 using cardsim::Bytes;
-
-// The readers of the running test.
-std::unique_ptr<testing::FreshReaders> readers;
-
-cardsim::SabrelReader& SabrelSim() { return *readers->sabrel; }
-cardsim::SimpleFrameReader& WardelSim() { return *readers->wardel; }
-const char* SabrelText() { return readers->sabrel_text.c_str(); }
-const char* WardelText() { return readers->wardel_text.c_str(); }
-
-// What the callbacks received, and on which threads. Callbacks are plain C functions, so
-// one recorder serves the process.
-struct Calls {
-  std::mutex mutex;
-  std::condition_variable changed;
-  std::vector<std::string> events;  // "<kind>:<argument>"
-  std::vector<std::thread::id> threads;
-
-  void Add(std::string event) {
-    {
-      const std::lock_guard lock(mutex);
-      events.push_back(std::move(event));
-      threads.push_back(std::this_thread::get_id());
-    }
-    changed.notify_all();
-  }
-  bool WaitFor(const std::string& event) {
-    std::unique_lock lock(mutex);
-    return changed.wait_for(lock, 5s, [&] { return std::count(events.begin(), events.end(), event) > 0; });
-  }
-  bool WaitForPrefix(const std::string& prefix, std::string* found = nullptr) {
-    std::unique_lock lock(mutex);
-    return changed.wait_for(lock, 5s, [&] {
-      for (const auto& event : events)
-        if (event.starts_with(prefix)) {
-          if (found != nullptr) *found = event;
-          return true;
-        }
-      return false;
-    });
-  }
-  int Count(const std::string& event) {
-    const std::lock_guard lock(mutex);
-    return static_cast<int>(std::count(events.begin(), events.end(), event));
-  }
-  void Clear() {
-    const std::lock_guard lock(mutex);
-    events.clear();
-    threads.clear();
-  }
-  bool NoneOn(std::thread::id thread) {
-    const std::lock_guard lock(mutex);
-    return std::find(threads.begin(), threads.end(), thread) == threads.end();
-  }
-};
-
-Calls& Recorded() {
-  static Calls calls;
-  return calls;
-}
+using testing::Hex;
+using testing::readers;
+using testing::Recorded;
+using testing::SabrelSim;
+using testing::SabrelText;
+using testing::Upper;
+using testing::WardelSim;
+using testing::WardelText;
 
 void OnConnection(int state) { Recorded().Add("connection:" + std::to_string(state)); }
 void OnErrorText(const char* text) { Recorded().Add(std::string("error:") + text); }
@@ -94,53 +34,7 @@ void OnExtended(const char* text) { Recorded().Add(std::string("extended:") + te
 void OnResponse(const char* text) { Recorded().Add(std::string("response:") + text); }
 void OnCardDataState(int state) { Recorded().Add("card data state:" + std::to_string(state)); }
 
-std::string Upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-  return text;
-}
-
-std::string Hex(const Bytes& bytes) {
-  std::string text;
-  char pair[3];
-  for (const auto byte : bytes) {
-    std::snprintf(pair, sizeof pair, "%02x", byte);
-    text += pair;
-  }
-  return text;
-}
-
-class Exports : public ::testing::Test {
-protected:
-  void SetUp() override {
-    ASSERT_TRUE(testing::UseSimulatedReaders());
-    ASSERT_NE(cardsim::EnvironmentBus(), nullptr);
-    readers = std::make_unique<testing::FreshReaders>();
-    Recorded().Clear();
-  }
-  void TearDown() override {
-    for (const DravikHandle handle : handles_) CloseDeviceEx(handle);
-    CloseDevice();
-    for (auto* callback : {&OnDeviceConnectionStateChanged}) (*callback)(nullptr);
-    OnError(nullptr);
-    OnNotification(nullptr);
-    OnDeviceExtendedResponse(nullptr);
-    OnDeviceResponse(nullptr);
-    OnDataReceived(nullptr);
-    DravusCardDataStateChangedNotify(nullptr);
-    readers.reset();
-  }
-  DravikHandle OpenEx(const char* text) {
-    const DravikHandle handle = OpenDeviceEx(text);
-    if (handle != nullptr) handles_.push_back(handle);
-    return handle;
-  }
-  void CloseEx(DravikHandle handle) {
-    CloseDeviceEx(handle);
-    handles_.erase(std::remove(handles_.begin(), handles_.end(), handle), handles_.end());
-  }
-
-  std::vector<DravikHandle> handles_;
-};
+class Exports : public testing::ApiTest {};
 
 TEST_F(Exports, OpenByEmptyTextTakesTheLastHidEntryAndRaisesTheConnectionCallback) {
   // Serial ports of the machine may follow; an empty text never picks one.

@@ -3,14 +3,18 @@
 // sanitizers, it shows races, leaks and use after close.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "dravik/include/dravik.h"
+#include "tests/dravik/api/fresh_readers.h"
+#include "tests/dravik/carddata/card_report_builder.h"
 #include "tools/card-sim/simulated_hid_bus.h"
 #include "tools/card-sim/simulated_readers.h"
-#include "tests/dravik/api/fresh_readers.h"
 
 namespace dravik {
 namespace {
@@ -85,6 +89,63 @@ TEST(ExportsUnderLoad, ConcurrentExchangesEventsAndClosesStaySound) {
   ASSERT_EQ(OpenDevice(readers.wardel_text.c_str()), 0);
   EXPECT_EQ(std::string(GetDeviceSerial()), readers.wardel_serial);
   CloseDevice();
+}
+
+// Getters copy the record while the reader thread replaces it with the next card's: every copy
+// must hold one card, never the tracks of one and the account number of the other.
+TEST(ExportsUnderLoad, CardDataReadWhileCardsArriveIsNeverTorn) {
+  const testing::FreshReaders readers;
+  struct Card {
+    std::string account, masked_track1, masked_track2;
+  };
+  const Card cards[] = {{"4111111111111111", "%B4111111111111111^DOE/JOHN^2512101?", ";4111111111111111=2512101?"},
+                        {"5500000000000004", "%B5500000000000004^ROE/JANE^2701202?", ";5500000000000004=2701202?"}};
+  std::vector<cardsim::Bytes> reports;
+  for (const Card& card : cards) {
+    testing::CardReportBuilder report(900, /*encrypted=*/true);
+    report.MaskedTrack(0, card.masked_track1).MaskedTrack(1, card.masked_track2);
+    reports.emplace_back(report.Bytes().begin() + 1, report.Bytes().end());
+  }
+  ASSERT_EQ(OpenDevice(readers.wardel_text.c_str()), 0);
+
+  std::atomic<bool> swiping = true;
+  std::atomic<int> torn = 0;
+  std::atomic<int> seen = 0;
+  std::thread swiper([&] {
+    // Paced, so that the reader thread parses while the getters run.
+    for (int i = 0; i < 2000; ++i) {
+      readers.wardel->Swipe(reports[i % 2]);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    swiping = false;
+  });
+  std::vector<std::thread> getters;
+  for (int t = 0; t < 2; ++t) {
+    getters.emplace_back([&] {
+      while (swiping) {
+        DravikCardData record;
+        if (DravusGetCardData(&record) != 0) continue;
+        ++seen;
+        const std::string masked(record.masked_track[0]);
+        const auto card = std::find_if(std::begin(cards), std::end(cards),
+                                       [&](const Card& c) { return c.masked_track1 == masked; });
+        if (card == std::end(cards) || card->account != record.account_number ||
+            card->masked_track2 != record.masked_track[1]) {
+          ++torn;
+        }
+        const std::string text = GetCardData();
+        if (!text.empty() && text.find(cards[0].masked_track1) != std::string::npos &&
+            text.find(cards[1].account) != std::string::npos) {
+          ++torn;
+        }
+      }
+    });
+  }
+  swiper.join();
+  for (auto& thread : getters) thread.join();
+  CloseDevice();
+  EXPECT_GT(seen.load(), 0);
+  EXPECT_EQ(torn.load(), 0);
 }
 
 }  // namespace

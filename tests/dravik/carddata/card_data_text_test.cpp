@@ -83,5 +83,24 @@ TEST(CardDataText, SeparatorsMayBeLongerThanOneCharacter) {
   EXPECT_TRUE(text.starts_with("119::B123456789ABCDEF::1::"));
 }
 
+// Every text field full to its last byte and every number at its widest.
+TEST(CardDataText, EvenAFullRecordStaysWithinTheDocumentedSize) {
+  CardDataRecord record;
+  std::fill_n(reinterpret_cast<unsigned char*>(&record), sizeof record, 0xFF);
+  const auto fill = [](auto& field) { SetText(field, std::string(sizeof field - 1, 'X')); };
+  fill(record.tracks);
+  fill(record.masked_tracks);
+  for (auto& track : record.track) fill(track);
+  for (auto& track : record.masked_track) fill(track);
+  for (auto* field : {&record.fluxel, &record.encode_type_name, &record.fluxel_status_text, &record.session_id,
+                      &record.device_serial, &record.ksn, &record.first_name, &record.surname, &record.account_number,
+                      &record.expiry_month, &record.expiry_year}) {
+    fill(*field);
+  }
+  EXPECT_LE(CardDataText(record, "", TrailingSeparator::kYes).size(), kCardDataTextFieldsMaximum);
+  EXPECT_EQ(CardDataText(record, "<->", TrailingSeparator::kYes).size(),
+            CardDataText(record, "", TrailingSeparator::kYes).size() + 32 * 3);
+}
+
 }  // namespace
 }  // namespace dravik
