@@ -69,15 +69,13 @@ protected:
   // Opens the Wardel reader on the plain family, swipes and waits until the card data is ready.
   void SwipeOnPlainFamily(const CardReportBuilder& report) {
     OnDataReceived(&OnCardData);
-    if (!opened_) ASSERT_EQ(OpenDevice(WardelText()), 0);
-    opened_ = true;
+    ASSERT_EQ(OpenDevice(WardelText()), 0);  // 0 also when the test opened it already
     Recorded().Clear();
     Swipe(WardelSim(), report);
     ASSERT_TRUE(Recorded().WaitForPrefix("card data:", &callback_text_));
     callback_text_ = callback_text_.substr(std::strlen("card data:"));
   }
 
-  bool opened_ = false;
   std::string callback_text_;
 };
 
