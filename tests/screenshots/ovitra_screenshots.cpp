@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -15,10 +16,14 @@
 #include "ovitra/app/ui/control_id.h"
 #include "ovitra/app/ui/main_frame.h"
 #include "ovitra/app/ui/ovitra_program.h"
+#include "ovitra/document/ui/tessel_doc.h"
+#include "ovitra/document/ui/tessel_view.h"
 #include "ovitra/link/command_set.h"
 #include "ovitra/link/ui/com_dialog.h"
 #include "ovitra/link/ui/talk_dialog.h"
+#include "ovitra/print/ui/page_painter.h"
 #include "tests/support/micr_sim_process.h"
+#include "tests/support/scripted_prompter.h"
 #include "tests/support/ui_support.h"
 
 namespace {
@@ -91,6 +96,47 @@ int main(int argc, char** argv) {
     }
     ok = Save(&terminal, out / "terminal.png") && ok;
     terminal.accept();
+  }
+
+  // The configuration report the view prints for a Pictavo document, as a PDF turned into a picture.
+  {
+    ovitra::ConfigurationDocument sample;
+    ovitra::ResetAsNewDocument(sample);
+    ovitra::SettingPresence presence;
+    ovitra::ApplyTypeDefaults(sample.configuration, ovitra::MicrType::PictavoRs232, presence);
+    sample.configuration.micr_type = ovitra::MicrType::PictavoRs232;
+    sample.configuration.FC = "7700";
+    const int codes[] = {2, 5, 16, 3, 13, 20, 1, 9, 45, 17, 10, 48, 7, 3, 13, 128, 64, 32};
+    for (int i = 0; i < 96; ++i) {
+      const std::string code = std::to_string(codes[i % std::size(codes)] + i / std::size(codes));
+      sample.configuration.tessel += std::string(3 - code.size(), '0') + code;
+    }
+    namespace setting = ovitra::setting;
+    sample.configuration.settings.SetText(setting::kFtpUserIdFixed, "scanner");
+    sample.configuration.settings.SetText(setting::kFtpPasswordFixed, "not-shown");
+    sample.configuration.settings.SetText(setting::kSnippet0, "ABA");
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "ovitra-report-picture";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path document = folder / "pictavo.mic";
+    const std::filesystem::path pdf = folder / "report.pdf";
+    ovitra::testing::ScriptedPrompter quiet;
+    ok = ovitra::SaveDocument(document, sample, quiet) &&
+         program.Document().OpenDocumentFile(QString::fromStdString(document.string())) && ok;
+    std::string error;
+    ok = ovitra::print::ui::WritePdf(
+             pdf, "pictavo.mic",
+             [&](ovitra::print::PageArea area, const ovitra::print::TextMetrics& metrics) {
+               return program.View().PrintedPages(area, metrics);
+             },
+             {}, error) &&
+         ok;
+    const QString png = QString::fromStdString((out / "report").string());
+    const int converted = QProcess::execute(QStringLiteral("pdftoppm"),
+                                            {QStringLiteral("-r"), QStringLiteral("90"), QStringLiteral("-png"),
+                                             QStringLiteral("-singlefile"), QString::fromStdString(pdf.string()), png});
+    std::cout << (converted == 0 ? "wrote " : "could not write ") << (out / "report.png").string() << '\n';
+    ok = converted == 0 && ok;
+    std::filesystem::remove_all(folder);
   }
   return ok ? 0 : 1;
 }

@@ -36,6 +36,10 @@ class SettingsFolder {
 
 QApplication& TestApplication() {
   static SettingsFolder settings_folder;
+  // No view test reaches a real printer: the print system is pointed at a server that is not there.
+  setenv("CUPS_SERVER", "/nonexistent/ovitra-tests/cups.sock", 1);
+  unsetenv("PRINTER");
+  unsetenv("LPDEST");
   static int argc = 1;
   static char name[] = "ovitra-view-tests";
   static char* argv[] = {name, nullptr};

@@ -58,7 +58,8 @@ bool OvitraProgram::Start(const std::vector<std::string>& parameters, const std:
   frame_ = std::make_unique<CMainFrame>();
   document_ = new CTesselDoc(app_, recent_, frame_.get());
   document_->SetWindow(frame_.get());
-  frame_->setCentralWidget(new CTesselView);
+  view_ = new CTesselView(*document_, app_);
+  frame_->setCentralWidget(view_);
   frame_->SetRecentFiles(recent_.Paths());
 
   using namespace command;
@@ -66,6 +67,9 @@ bool OvitraProgram::Start(const std::vector<std::string>& parameters, const std:
   frame_->Handle(kFileOpen, [this] { document_->OnFileOpen(); });
   frame_->Handle(kFileSave, [this] { document_->OnFileSave(); });
   frame_->Handle(kFileSaveAs, [this] { document_->OnFileSaveAs(); });
+  frame_->Handle(kFilePrint, [this] { view_->OnFilePrint(); });
+  frame_->Handle(kFilePrintPreview, [this] { view_->OnFilePrintPreview(); });
+  frame_->Handle(kFilePrintSetup, [this] { view_->OnFilePrintSetup(); });
   frame_->Handle(kAppAbout, [this] { OnAppAbout(); });
   frame_->Handle(kAsciiTable, [this] { OnAsciiTable(); });
   frame_->Handle(kCommunicationSetup, [this] { OnCommunicationSetup(); });
@@ -79,15 +83,24 @@ bool OvitraProgram::Start(const std::vector<std::string>& parameters, const std:
   connect(frame_.get(), &CMainFrame::closing, this, [this](bool* accepted) { *accepted = document_->SaveModified(); });
 
   document_->OnFileNew();
+  bool print = false;
   for (const std::string& word : command_line.other) {
-    if (word == "/p" || word == "-p") continue;  // the document named after it is opened like any other
+    if (word == "/p" || word == "-p") {
+      print = true;  // the document named after it is printed, without a window
+      continue;
+    }
     if (!document_->OpenDocumentFile(QString::fromStdString(word))) return false;
+    print_requested_ = print;
     break;
   }
   update_title();
   if (app_.konrav_mode) frame_->InsertMakeSwaplet();
-  frame_->showMaximized();
+  if (!print_requested_) frame_->showMaximized();
   return true;
+}
+
+bool OvitraProgram::PrintDocument() {
+  return view_->PrintDirect();
 }
 
 bool OvitraProgram::Shutdown() {

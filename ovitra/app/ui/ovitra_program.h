@@ -18,6 +18,7 @@ namespace ovitra::ui {
 
 class CMainFrame;
 class CTesselDoc;
+class CTesselView;
 
 // What the program reaches the outside world through; null members get the
 // program's own (the system's serial ports, message boxes, and the system's port list
@@ -41,12 +42,18 @@ class OvitraProgram final : public QObject {
   // an empty document or the one the command line names. False when that document
   // cannot be opened (the program then ends).
   bool Start(const std::vector<std::string>& parameters, const std::filesystem::path& working_directory);
+  // The command line asked to print its document ("-p FILE" or "/p FILE"): the program
+  // then prints it with PrintDocument and ends, without showing its window.
+  bool PrintRequested() const { return print_requested_; }
+  // Prints the document on the default printer; false, after saying why, when it could not.
+  bool PrintDocument();
   // Exit: writes the seven communication settings; false when they could not be stored.
   bool Shutdown();
 
   CTesselApp& App() { return app_; }
   CMainFrame& Frame() { return *frame_; }
   CTesselDoc& Document() { return *document_; }
+  CTesselView& View() { return *view_; }
   std::vector<platform::SerialPortInfo> SystemPorts() const { return list_ports_(); }
 
   void OnAppAbout();
@@ -68,6 +75,8 @@ class OvitraProgram final : public QObject {
   RecentFileList recent_;
   std::unique_ptr<CMainFrame> frame_;
   CTesselDoc* document_ = nullptr;
+  CTesselView* view_ = nullptr;
+  bool print_requested_ = false;
 };
 
 }  // namespace ovitra::ui

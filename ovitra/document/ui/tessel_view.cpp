@@ -1,14 +1,73 @@
 #include "ovitra/document/ui/tessel_view.h"
 
 #include <QLinearGradient>
+#include <QPageSetupDialog>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <string>
 
 #include "ovitra/app/ui/program_icon.h"
+#include "ovitra/document/report_page.h"
+#include "ovitra/document/ui/tessel_doc.h"
+#include "ovitra/print/ui/page_painter.h"
 
 namespace ovitra::ui {
 
-CTesselView::CTesselView(QWidget* parent) : QWidget(parent) {
+CTesselView::CTesselView(CTesselDoc& document, CTesselApp& app, QWidget* parent)
+    : QWidget(parent), document_(document), app_(app), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
   setAutoFillBackground(false);
+}
+
+CTesselView::~CTesselView() = default;
+
+std::vector<print::Page> CTesselView::PrintedPages(print::PageArea area, const print::TextMetrics& metrics) const {
+  return {ConfigurationReportPage(document_.Title().toStdString(), document_.Document().configuration, app_.presence,
+                                  area, metrics)};
+}
+
+bool CTesselView::PrintOn(QPrinter& printer) {
+  std::string error;
+  const bool printed = print::ui::PaintPages(
+      printer, [this](print::PageArea area, const print::TextMetrics& metrics) { return PrintedPages(area, metrics); },
+      {}, error);
+  if (!printed) {
+    app_.services.prompter.Show("The document could not be printed: " + error +
+                                ". Check that the printer is ready, then print again.");
+  }
+  return printed;
+}
+
+void CTesselView::OnFilePrint() {
+  printer_->setFromTo(0, 0);
+  QPrintDialog dialog(printer_.get(), window());
+  dialog.setMinMax(1, 1);  // the report is one page
+  if (dialog.exec() == QDialog::Accepted) PrintOn(*printer_);
+}
+
+void CTesselView::OnFilePrintPreview() {
+  QPrintPreviewDialog preview(printer_.get(), window());
+  preview.setWindowTitle(document_.Title() + QStringLiteral(" - Print Preview"));
+  connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) { PrintOn(*printer); });
+  preview.exec();
+}
+
+void CTesselView::OnFilePrintSetup() {
+  QPageSetupDialog dialog(printer_.get(), window());
+  dialog.exec();
+}
+
+bool CTesselView::PrintDirect() {
+  const QPrinterInfo default_printer = QPrinterInfo::defaultPrinter();
+  if (default_printer.isNull()) {
+    app_.services.prompter.Show(
+        "There is no printer to print on. Install a printer or choose a default printer, then print again.");
+    return false;
+  }
+  QPrinter printer(default_printer, QPrinter::HighResolution);
+  return PrintOn(printer);
 }
 
 void CTesselView::paintEvent(QPaintEvent*) {

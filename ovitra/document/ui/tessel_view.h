@@ -1,17 +1,51 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "ovitra/app/tessel_app.h"
+#include "ovitra/print/display_list.h"
+
+class QPrinter;
 
 namespace ovitra::ui {
 
-// The document's view: on screen, the program's logo picture filling the window.
-// (The configuration report and the checks are what it prints.)
+class CTesselDoc;
+
+// The document's view: on screen, the program's logo picture filling the window; on
+// paper, the document's configuration report.
 class CTesselView final : public QWidget {
  public:
-  explicit CTesselView(QWidget* parent = nullptr);
+  CTesselView(CTesselDoc& document, CTesselApp& app, QWidget* parent = nullptr);
+  ~CTesselView() override;
+
+  // What Print and Print Preview put on paper for a printable area: the configuration
+  // report, one page.
+  std::vector<print::Page> PrintedPages(print::PageArea area, const print::TextMetrics& metrics) const;
+
+  // File Print: the print dialog, then the pages on the chosen printer.
+  void OnFilePrint();
+  // File Print Preview: the pages as they will print, with the preview's own Print button.
+  void OnFilePrintPreview();
+  // File Print Setup: paper, orientation and margins for the next printing.
+  void OnFilePrintSetup();
+  // Printing from the command line: the pages on the default printer, without a dialog.
+  // False, after saying why, when there is no printer or printing failed.
+  bool PrintDirect();
+
+  // The printer Print, Print Preview and Print Setup share, as the framework keeps one.
+  QPrinter& Printer() { return *printer_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  bool PrintOn(QPrinter& printer);
+
+  CTesselDoc& document_;
+  CTesselApp& app_;
+  std::unique_ptr<QPrinter> printer_;
 };
 
 }  // namespace ovitra::ui

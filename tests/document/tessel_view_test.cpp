@@ -1,0 +1,122 @@
+// The view's printing in the window program, offscreen.
+#include "ovitra/document/ui/tessel_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <algorithm>
+#include <filesystem>
+
+#include "ovitra/app/ui/control_id.h"
+#include "ovitra/app/ui/main_frame.h"
+#include "ovitra/app/ui/ovitra_program.h"
+#include "ovitra/document/ui/tessel_doc.h"
+#include "tests/document/mic_test_files.h"
+#include "tests/support/program_run.h"
+#include "tests/support/scripted_prompter.h"
+#include "tests/support/ui_support.h"
+
+namespace ovitra {
+namespace {
+
+using ui::FindById;
+using ui::OvitraProgram;
+
+class ViewPrinting : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::ClearProgramSettings();
+    std::string pattern = (std::filesystem::temp_directory_path() / "ovitra-print-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    directory_ = pattern;
+  }
+  void TearDown() override {
+    program_.reset();
+    store_.reset();
+    std::filesystem::remove_all(directory_);
+  }
+
+  OvitraProgram& Start(const std::vector<std::string>& parameters = {}) {
+    store_ = std::make_unique<platform::QSettingsStore>();
+    ui::ProgramParts parts;
+    parts.prompter = &prompter_;
+    parts.list_ports = [] { return std::vector<platform::SerialPortInfo>{}; };
+    program_ = std::make_unique<OvitraProgram>(*store_, parts);
+    EXPECT_TRUE(program_->Start(parameters, directory_));
+    return *program_;
+  }
+
+  // A saved type 6 document whose passwords are set.
+  std::filesystem::path SavedDocument() {
+    ConfigurationDocument document;
+    ResetAsNewDocument(document);
+    document.configuration = testing::FilledConfiguration(MicrType::PictavoRs232);
+    document.configuration.settings.SetText(setting::kFtpPasswordFixed, "hunter2");
+    const std::filesystem::path path = directory_ / "pictavo.mic";
+    EXPECT_TRUE(SaveDocument(path, document, prompter_));
+    return path;
+  }
+
+  testing::ScriptedPrompter prompter_;
+  std::filesystem::path directory_;
+  std::unique_ptr<platform::QSettingsStore> store_;
+  std::unique_ptr<OvitraProgram> program_;
+};
+
+TEST_F(ViewPrinting, PrintPreviewShowsTheReportOnOnePage) {
+  OvitraProgram& program = Start({SavedDocument().string()});
+  int pages = -1;
+  testing::WithModal([&] { FindById<QAction>(&program.Frame(), ui::command::kFilePrintPreview)->trigger(); },
+                     [&](QWidget* preview) {
+                       auto* widget = preview->findChild<QPrintPreviewWidget*>();
+                       ASSERT_NE(widget, nullptr);
+                       widget->updatePreview();
+                       pages = widget->pageCount();
+                       preview->close();
+                     });
+  EXPECT_EQ(pages, 1);
+  EXPECT_TRUE(prompter_.Texts().empty());
+}
+
+TEST_F(ViewPrinting, PrintWritesTheReportOnTheChosenPrinter) {
+  OvitraProgram& program = Start({SavedDocument().string()});
+  const std::filesystem::path pdf = directory_ / "printed.pdf";
+  QPrinter& printer = program.View().Printer();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(pdf.string()));
+  testing::WithModal([&] { FindById<QAction>(&program.Frame(), ui::command::kFilePrint)->trigger(); },
+                     [&](QWidget* dialog) {
+                       ASSERT_NE(qobject_cast<QPrintDialog*>(dialog), nullptr);
+                       qobject_cast<QDialog*>(dialog)->accept();
+                     });
+  const testing::ProgramRun text = testing::RunProgram("/usr/bin/pdftotext", {"-layout", pdf.string(), "-"});
+  ASSERT_EQ(text.exit_code, 0) << text.err;
+  EXPECT_NE(text.out.find("pictavo.mic"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("MICR Type = Pictavo RS232"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("FTP Password Fixed = *******"), std::string::npos) << text.out;
+  EXPECT_EQ(text.out.find("hunter2"), std::string::npos);
+  EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\f'), 1) << "one page";
+}
+
+TEST_F(ViewPrinting, PrintingFromTheCommandLineWithoutAPrinterSaysSoWithoutAWindow) {
+  const std::string document = SavedDocument().string();
+  for (const char* option : {"-p", "/p"}) {
+    SCOPED_TRACE(option);
+    prompter_ = {};
+    OvitraProgram& program = Start({option, document});
+    ASSERT_TRUE(program.PrintRequested());
+    EXPECT_FALSE(program.Frame().isVisible());
+    EXPECT_FALSE(program.PrintDocument());
+    EXPECT_EQ(prompter_.Texts(), (std::vector<std::string>{"There is no printer to print on. Install a printer or "
+                                                           "choose a default printer, then print again."}));
+    program_.reset();
+  }
+  // Without -p the document is only opened.
+  EXPECT_FALSE(Start({document}).PrintRequested());
+}
+
+}  // namespace
+}  // namespace ovitra
