@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -133,9 +134,11 @@ TEST(ExportsUnderLoad, CardDataReadWhileCardsArriveIsNeverTorn) {
             card->masked_track2 != record.masked_track[1]) {
           ++torn;
         }
-        const std::string text = GetCardData();
-        if (!text.empty() && text.find(cards[0].masked_track1) != std::string::npos &&
-            text.find(cards[1].account) != std::string::npos) {
+        // GetCardData's one buffer is shared by every caller; each thread brings its own here.
+        std::vector<char> text(16384);
+        if (DravusGetCardDataStr(text.data(), "|") == 0 &&
+            std::string_view(text.data()).find(cards[0].masked_track1) != std::string_view::npos &&
+            std::string_view(text.data()).find(cards[1].account) != std::string_view::npos) {
           ++torn;
         }
       }
