@@ -77,6 +77,19 @@ void WithModal(const std::function<void()>& trigger, const std::function<void(QW
   EXPECT_TRUE(seen) << "no modal window opened";
 }
 
+bool ShowActive(QWidget* window) {
+  window->show();
+  window->activateWindow();
+  return QTest::qWaitForWindowActive(window);
+}
+
+void MoveFocus(QWidget* from, QWidget* to) {
+  from->setFocus(Qt::TabFocusReason);
+  QCoreApplication::processEvents();
+  to->setFocus(Qt::TabFocusReason);
+  QCoreApplication::processEvents();
+}
+
 bool WaitUntil(const std::function<bool()>& done, int timeout_ms) {
   QElapsedTimer timer;
   timer.start();

@@ -26,6 +26,13 @@ void ClearProgramSettings();
 // `inside` with it; `inside` must close it. Fails the test when no modal window opened.
 void WithModal(const std::function<void()>& trigger, const std::function<void(QWidget*)>& inside);
 
+// Shows `window` and waits until it is the active window, so that focus moves as a user's do.
+bool ShowActive(QWidget* window);
+
+// Moves the keyboard focus from `from` to `to`, as the Tab key does, and lets what runs
+// when a control loses the focus finish.
+void MoveFocus(QWidget* from, QWidget* to);
+
 // Waits, with events running, until `done` holds or `timeout_ms` passed; returns `done()`.
 bool WaitUntil(const std::function<bool()>& done, int timeout_ms);
 
