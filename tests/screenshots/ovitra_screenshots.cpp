@@ -16,12 +16,16 @@
 #include "ovitra/app/ui/control_id.h"
 #include "ovitra/app/ui/main_frame.h"
 #include "ovitra/app/ui/ovitra_program.h"
+#include "ovitra/config/reader_configuration.h"
+#include "ovitra/config/ui/ether_modem_dialog.h"
+#include "ovitra/config/ui/more_options_dialog.h"
 #include "ovitra/document/ui/tessel_doc.h"
 #include "ovitra/document/ui/tessel_view.h"
 #include "ovitra/link/command_set.h"
 #include "ovitra/link/ui/com_dialog.h"
 #include "ovitra/link/ui/talk_dialog.h"
 #include "ovitra/print/ui/page_painter.h"
+#include "ovitra/tessel/ui/design_tessel_dialog.h"
 #include "tests/support/micr_sim_process.h"
 #include "tests/support/scripted_prompter.h"
 #include "tests/support/ui_support.h"
@@ -137,6 +141,53 @@ int main(int argc, char** argv) {
     std::cout << (converted == 0 ? "wrote " : "could not write ") << (out / "report.png").string() << '\n';
     ok = converted == 0 && ok;
     std::filesystem::remove_all(folder);
+  }
+
+  // The option dialogs of an image reader's configuration.
+  {
+    ovitra::ReaderConfiguration configuration;
+    ovitra::SettingPresence presence;
+    ovitra::ApplyTypeDefaults(configuration, ovitra::MicrType::PictavoRs232, presence);
+    configuration.SWE = "00010001";
+    configuration.SWI = "11100011";
+    configuration.settings.SetText(ovitra::setting::kFileName, "CHECK.TIF");
+    configuration.settings.SetText(ovitra::setting::kSnippet0, "1200,300,1600,700");
+    configuration.settings.SetText(ovitra::setting::kMicrIpAddressFixed, "192.168.1.40");
+    configuration.settings.SetText(ovitra::setting::kFtpIpAddressFixed, "192.168.1.2");
+    configuration.settings.SetSource(ovitra::setting::kMicrIpAddressSource, 1);
+    configuration.settings.SetSource(ovitra::setting::kFtpIpAddressSource, 1);
+    configuration.settings.SetText(ovitra::setting::kFtpUserIdFixed, "scanner");
+    configuration.settings.SetText(ovitra::setting::kFtpPasswordFixed, "secret");
+    configuration.settings.SetText(ovitra::setting::kFtpFileDir, "/images");
+    ovitra::Prompter& prompter = program.App().services.prompter;
+    {
+      ovitra::ui::CMoreOptionsDlg more(ovitra::ImageSwitchTextsOf(configuration), configuration.settings, presence,
+                                       prompter, &program.Frame());
+      more.show();
+      ok = Save(&more, out / "more-options.png") && ok;
+    }
+    {
+      ovitra::ui::CEtherModem network(configuration.settings, presence, prompter, &program.Frame());
+      network.show();
+      ok = Save(&network, out / "network-options.png") && ok;
+    }
+    {
+      ovitra::FieldDesigns designs;
+      designs[0].field_type = 6;  // Routing
+      designs[1].field_type = 3;  // Amount
+      designs[1].prefix = "36";
+      designs[1].remove_leading_zeros = true;
+      designs[1].fill = true;
+      designs[1].fill_length = "10";
+      designs[1].fill_character = "48";
+      designs[1].fill_direction = ovitra::FieldDesign::FillDirection::Right;
+      designs[1].suffix = "13";
+      ovitra::ui::CGUISFLDialog designer(2, designs, ovitra::LargestTesselSize(ovitra::MicrType::PictavoRs232),
+                                         prompter, &program.Frame());
+      designer.show();
+      QTest::mouseClick(FindById<QPushButton>(&designer, 1025), Qt::LeftButton);  // field 2
+      ok = Save(&designer, out / "design-tessel.png") && ok;
+    }
   }
   return ok ? 0 : 1;
 }

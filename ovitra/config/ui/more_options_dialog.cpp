@@ -111,6 +111,7 @@ void CMoreOptionsDlg::BuildControls() {
   swe_ = read_only(1156);
   swi_ = read_only(1197);
   auto* registers = new QHBoxLayout;
+  registers->setSpacing(6);
   registers->addWidget(Label("SWD", 1153));
   registers->addWidget(swd_);
   registers->addSpacing(12);
@@ -128,6 +129,7 @@ void CMoreOptionsDlg::BuildControls() {
   aux_cts_ = WithId(new QCheckBox(QStringLiteral("CTS/DSR Use")), 1164);
   auto* aux_group = WithId(new QGroupBox(QStringLiteral("Aux Port")), 1157);
   auto* aux_form = new QFormLayout;
+  aux_form->setHorizontalSpacing(10);
   aux_form->addRow(Label("Baud", 1159), aux_baud_);
   aux_form->addRow(Label("Data bits, Stop Bits, Parity", 1161), aux_format_);
   auto* aux_layout = new QVBoxLayout(aux_group);
@@ -139,6 +141,7 @@ void CMoreOptionsDlg::BuildControls() {
   output_port_ = List(1195, kOutputPortList);
   image_type_ = List(1196, kImageTypeList);
   auto* output_form = new QFormLayout;
+  output_form->setHorizontalSpacing(10);
   output_form->addRow(Label("MICR/MSR Output Port"), output_port_);
   output_form->addRow(Label("Image Type", 1341), image_type_);
   dpi100_ = WithId(new QRadioButton(QStringLiteral("100")), 1331);
@@ -169,6 +172,7 @@ void CMoreOptionsDlg::BuildControls() {
   protocol_label_ = Label("Protocol", 1173);
   file_name_ = WithId(new QLineEdit, 1191);
   auto* transfer_form = new QFormLayout;
+  transfer_form->setHorizontalSpacing(10);
   transfer_form->addRow(protocol_label_, protocol_);
   transfer_form->addRow(Label("File Name", 1342), file_name_);
   auto_send_ = WithId(new QCheckBox(QStringLiteral("Auto-Send Image")), 1218);
@@ -242,6 +246,7 @@ void CMoreOptionsDlg::BuildControls() {
   auto* left = new QVBoxLayout;
   left->addWidget(aux_group);
   left->addLayout(output_form);
+  left->addSpacing(4);
   left->addWidget(dpi_group);
   left->addStretch();
   auto* right = new QVBoxLayout;
