@@ -241,6 +241,15 @@ TEST_F(OptionDialogsTest, TwoBadEntriesDoNotBounceTheFocusBetweenThem) {
   EXPECT_TRUE(threshold->hasFocus());
 }
 
+TEST_F(OptionDialogsTest, LeavingForCancelChecksNothing) {
+  auto dialog = OpenMoreOptions();
+  auto* threshold = Control<QLineEdit>(dialog.get(), 1320);
+  threshold->setText(QStringLiteral("300"));
+  MoveFocus(threshold, Control<QWidget>(dialog.get(), 2));
+  EXPECT_TRUE(prompter.Texts().empty());
+  EXPECT_TRUE(Control<QWidget>(dialog.get(), 2)->hasFocus());
+}
+
 TEST_F(OptionDialogsTest, SizeLimitsComeBackThroughMoreOptions) {
   auto dialog = OpenMoreOptions();
   testing::WithModal([&] { Click(dialog.get(), 1080); },

@@ -1,5 +1,6 @@
 #include "ovitra/app/ui/leave_check.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QTimer>
 
@@ -30,6 +31,9 @@ class LeaveWatcher final : public QObject {
  private:
   void Run() {
     if (!control_->isVisible() || !control_->isEnabled()) return;
+    // Nothing to say about an entry on the way to Cancel, which drops it.
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus != nullptr && focus->window() == control_->window() && focus->property("controlId").toInt() == 2) return;
     if (check_()) return;
     restoring_focus = true;
     control_->setFocus(Qt::OtherFocusReason);
