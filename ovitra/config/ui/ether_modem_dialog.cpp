@@ -75,7 +75,6 @@ CEtherModem::CEtherModem(const ExtendedSettingValues& settings, const SettingPre
   modem_form->addRow(Label("User Password", 1201), TextEdit(1194, setting::kUserPassword, true));
   modem_form->addRow(Label("Modem Init", 1344), TextEdit(1345, setting::kModemInit, true));
 
-
   auto* ok = WithId(new QPushButton(QStringLiteral("OK")), 1);
   ok->setDefault(true);
   auto* cancel = WithId(new QPushButton(QStringLiteral("Cancel")), 2);
