@@ -113,12 +113,6 @@ int CopyOut(const std::string& text, char* response, int* size) {
   return 0;
 }
 
-const char* PlainSend(std::string_view command) {
-  std::string text;
-  if (PlainExchange(command, text) == kResultBusy) return EmptyText();  // the running exchange keeps the ring
-  return ReturnedStrings().ReplaceAll(text.substr(0, std::min(text.size(), kResponseLimit - 1)));
-}
-
 // The lowercase hex of a raw response from its status byte through its data.
 std::string ResponseCallbackText(const std::vector<std::uint8_t>& response) {
   if (response.size() < 3) return {};
@@ -243,6 +237,14 @@ std::optional<OpenHandle> FindOpenHandle(DravikHandle handle) {
   const auto entry = FindHandle(handle);
   if (!entry) return std::nullopt;
   return OpenHandle{entry->device, entry->receiver};
+}
+
+const char* PlainSend(std::string_view command, int* result) {
+  std::string text;
+  const int code = PlainExchange(command, text);
+  if (result != nullptr) *result = code;
+  if (code == kResultBusy) return EmptyText();  // the running exchange keeps the ring
+  return ReturnedStrings().ReplaceAll(text.substr(0, std::min(text.size(), kResponseLimit - 1)));
 }
 
 std::vector<std::string> QueuedNotifications(DravikHandle handle) {

@@ -80,6 +80,11 @@ std::optional<std::string> LocalDelegate::TakeNotification() {
   return entry;
 }
 
+void LocalDelegate::ClearNotifications() {
+  const std::lock_guard lock(queue_mutex_);
+  notifications_.clear();
+}
+
 void LocalDelegate::Attach(Wardel* device) {
   const std::lock_guard lock(gate_mutex_);
   attached_ = device;
@@ -219,6 +224,10 @@ void LocalDelegate::ReportResponse(const char* text) {
 
 void LocalDelegate::ReportResponseFrom(Wardel* device, const std::string& text) {
   if (const auto generation = Admit(device)) DispatchText(*generation, kResponse, text);
+}
+
+void LocalDelegate::ReportExtendedResponse(std::string text) {
+  if (const auto generation = Admit(nullptr)) DispatchText(*generation, kExtendedResponse, std::move(text));
 }
 
 }  // namespace dravik

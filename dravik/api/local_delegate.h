@@ -76,6 +76,7 @@ public:
   // The queued notifications ("code,<id>;data,<HEX>"), oldest first; Take empties the queue.
   std::vector<std::string> Notifications() const;
   std::optional<std::string> TakeNotification();
+  void ClearNotifications();
   StringRing& Strings() { return strings_; }
 
   void Attach(Wardel* device);
@@ -94,6 +95,8 @@ public:
   void ReportResponse(const char* text) override;
   // A response of a SendData exchange with `device`.
   void ReportResponseFrom(Wardel* device, const std::string& text);
+  // The answer to an extended command the exports sent, for the extended response callback.
+  void ReportExtendedResponse(std::string text);
 
 private:
   LocalDelegate() : strings_(kRingSize, 100, ReceiverRingIndex()) {}

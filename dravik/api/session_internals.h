@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dravik/api/local_delegate.h"
@@ -28,6 +29,10 @@ std::optional<OpenHandle> FindOpenHandle(DravikHandle handle);
 // A copy of the current device's card data record while its card data is ready (card data
 // state 1); none without a device or card data.
 std::optional<CardDataRecord> ReadyCardData();
+
+// SendCommand: a plain exchange whose response replaces the returned-string ring (a refused
+// busy exchange leaves the ring to the running one). The exchange's result goes to *result.
+const char* PlainSend(std::string_view command, int* result = nullptr);
 
 // The notification queue of a handle's receiver (null: the plain family's), oldest first.
 // The transaction exports read it; tests look at it directly.

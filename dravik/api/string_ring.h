@@ -33,8 +33,8 @@ private:
 
 // The returned-string ring of the exports (26112 bytes, wrapping at 98).
 StringRing& ReturnedStrings();
-// The card data text buffer (16384 bytes): GetCardData writes its text at the start with
-// ReplaceAll, and ClearCardData empties it.
+// The card data text buffer (16384 bytes): GetCardData and GetTLVPayload write their text at the
+// start with ReplaceAll, and ClearCardData empties it.
 StringRing& CardDataTextBuffer();
 // The slot index every receiver's ring shares.
 std::atomic<int>& ReceiverRingIndex();

@@ -49,9 +49,6 @@
  * fields; before (state 0) and after a card report that failed to parse (state 2) they return
  * empty texts, 0 or result 1. A getter copies the whole card record first, so a card read
  * while it runs never mixes two cards in one result.
- *
- * The EMV transaction and configuration functions come with a later version of this header;
- * this version declares only what the library exports.
  */
 #ifndef DRAVIK_H
 #define DRAVIK_H
@@ -235,7 +232,7 @@ DRAVIK_API const char* DRAVIK_CALL GetExpDateYear(void);
  * status (hex), track 1-3 lengths, masked track 1-3 lengths, Fluxel length, tracks, masked
  * tracks, session ID, KSN, first name, surname, account number, expiry month, expiry year,
  * track 1-3, masked track 1-3, Fluxel data, status value. It lives in the card data text buffer
- * until the next GetCardData or ClearCardData. */
+ * until the next GetCardData, GetTLVPayload or ClearCardData. */
 DRAVIK_API const char* DRAVIK_CALL GetCardData(void);
 
 /* Card data of a handle: the card data text without the trailing "|" (in the handle's own
@@ -306,6 +303,74 @@ DRAVIK_API void DRAVIK_CALL OnDeviceExtendedResponse(DravikTextCallback callback
  * report failed to parse) of the plain family. Return the callback. */
 DRAVIK_API DravikStateCallback DRAVIK_CALL DravusDeviceStateChangedNotify(DravikStateCallback callback);
 DRAVIK_API DravikStateCallback DRAVIK_CALL DravusCardDataStateChangedNotify(DravikStateCallback callback);
+
+/* ---- EMV transactions (plain family) ------------------------------------------------ */
+
+/* EMV readers run the card transaction themselves. StartTransaction starts it; the reader's
+ * progress arrives as notifications: each reaches its callback above (OnTransactionStatus,
+ * OnDisplayMessageRequest, OnUserSelectionRequest, OnARQCReceived, OnTransactionResult) with
+ * its data as uppercase hex, and is queued for GetTransactionProgress. The application answers
+ * a user selection request with SetUserSelectionResult and an ARQC with SetAcquirerResponse,
+ * and may stop the transaction with CancelTransaction. The meaning of the notification data
+ * and of the single-byte start arguments is the reader's. */
+
+/* Sends an extended command written "CCCCLLLLDATA": two command bytes, the data length in
+ * bytes as four hex digits, the data. Returns the result code: 6 when the text is shorter than
+ * 8 characters or its data is not as long as its length field says (nothing is sent), else
+ * that of the exchange. On success OnDeviceExtendedResponse receives "%04x%04x" of (the
+ * reader's result code, response length in bytes) followed by the response hex. */
+DRAVIK_API int DRAVIK_CALL SendExtendedCommand(const char* command);
+/* Empties the progress queue and sends the start command 03 00. amount and other_amount are
+ * decimal texts of at most 12 digits (null or empty is zero); code is exactly four hex digits;
+ * the other arguments go to the reader as their low byte. Always returns an empty text: the
+ * reader's answer to the start reaches OnDeviceExtendedResponse and GetResultCode.
+ * Arguments that do not fit (an amount longer than 12 characters or holding anything but
+ * digits, a code that is not four hex digits) are refused: nothing is sent, the queue is kept
+ * and GetResultCode returns 3 (5 when no reader is open). */
+DRAVIK_API const char* DRAVIK_CALL StartTransaction(int arg1, int arg2, int arg3, const char* amount, int arg5,
+                                                    const char* other_amount, const char* code, int arg8);
+/* Takes the oldest queued notification, "code,<id in decimal>;data,<uppercase hex>" (for
+ * example "code,768;data,0102"); an empty text when none is queued. The argument is unused. */
+DRAVIK_API const char* DRAVIK_CALL GetTransactionProgress(int unused);
+/* Sends extended command 03 04 (cancel). Returns the response text. */
+DRAVIK_API const char* DRAVIK_CALL CancelTransaction(void);
+/* Answers a user selection request: extended command 03 02 with the low bytes of status and
+ * selection. Returns the response text. */
+DRAVIK_API const char* DRAVIK_CALL SetUserSelectionResult(int status, int selection);
+/* Answers an ARQC: extended command 03 03 with the issuer's response (hex) as its data.
+ * Returns the response text. */
+DRAVIK_API const char* DRAVIK_CALL SetAcquirerResponse(const char* response);
+/* 1 when a reader is open and connected and its product ID is that of an EMV reader (a reader
+ * on a serial port counts as one), else 0. */
+DRAVIK_API int DRAVIK_CALL IsDeviceEMV(void);
+/* The last card read as BER-TLV hex: FA { DFDF25 serial number, F4 { DFDF37 track 1,
+ * DFDF39 track 2, DFDF3B track 3, DFDF3C Fluxel data, DFDF3D Fluxel status, DFDF50 KSN } }.
+ * Empty elements when no card was read; an empty text without a reader. The text lives in the
+ * card data text buffer, valid until the next GetCardData, GetTLVPayload or ClearCardData. */
+DRAVIK_API const char* DRAVIK_CALL GetTLVPayload(void);
+
+/* ---- EMV configuration (plain family) ------------------------------------------------ */
+
+/* Each sends one extended command composed from its arguments and returns the response text
+ * (lowercase hex; empty on failure, the reason in GetResultCode). Integers go out as their low
+ * byte; texts must already be hex and pass unchanged (null is an empty text). `field` is cut
+ * or padded on the right with "0" to 32 characters. The meaning of the values is the reader's. */
+DRAVIK_API const char* DRAVIK_CALL SetTerminalConfiguration(int a, int b, int c, int d, const char* field,
+                                                            const char* optional, const char* data);
+DRAVIK_API const char* DRAVIK_CALL GetTerminalConfiguration(int a, int b, int c, const char* optional);
+DRAVIK_API const char* DRAVIK_CALL SetApplicationConfiguration(int a, int b, int c, int d, const char* field,
+                                                               const char* optional, const char* data);
+DRAVIK_API const char* DRAVIK_CALL GetApplicationConfiguration(int a, int b, int c, const char* optional);
+DRAVIK_API const char* DRAVIK_CALL SetAcquirerCAPublicKey(int a, int b, int c, int d, const char* field,
+                                                          const char* optional, const char* data);
+DRAVIK_API const char* DRAVIK_CALL GetAcquirerCAPublicKey(int a, int b, int c, const char* optional);
+DRAVIK_API const char* DRAVIK_CALL GetKernelInformation(int kernel);
+DRAVIK_API const char* DRAVIK_CALL SetDateTime(int first, const char* text, int b1, int b2, int b3, int b4, int b5,
+                                               int b6, int b7, const char* data);
+DRAVIK_API const char* DRAVIK_CALL GetDateTime(void);
+DRAVIK_API const char* DRAVIK_CALL CommitConfiguration(int value);
+/* Sets the status LED (simple command 0x4D). */
+DRAVIK_API const char* DRAVIK_CALL SetLEDState(int state);
 
 #ifdef __cplusplus
 }
