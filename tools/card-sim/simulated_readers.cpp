@@ -50,7 +50,9 @@ void SimpleFrameReader::OnFeatureWritten(const Bytes& report) {
   OnCommand(command);
 }
 
-void SimpleFrameReader::OnCommand(const Bytes& command) { response_ = SimpleResponse(command); }
+void SimpleFrameReader::OnCommand(const Bytes& command) {
+  response_ = SimpleResponse(command);
+}
 
 Bytes SimpleFrameReader::SimpleResponse(const Bytes& command) const {
   auto answer = answers_.find(command);
@@ -128,12 +130,14 @@ void SabrelReader::OnFeatureWritten(const Bytes& report) {
   acknowledge_ = false;
   if (extended_commands_.size() >= kTranscriptLimit) extended_commands_.erase(extended_commands_.begin());
   extended_commands_.emplace_back(command, incoming_);
-  PrepareExtendedResponse(command);
+  PrepareExtendedResponse(command, transaction_.OnCommand(command, incoming_));
 }
 
-void SabrelReader::PrepareExtendedResponse(std::uint16_t command) {
+void SabrelReader::PrepareExtendedResponse(std::uint16_t command, std::uint16_t script_result) {
   const auto answer = extended_answers_.find(command);
-  const std::uint16_t result = answer != extended_answers_.end() ? answer->second.first : 0;
+  const std::uint16_t result = script_result != 0                  ? script_result
+                               : answer != extended_answers_.end() ? answer->second.first
+                                                                   : 0;
   const Bytes data = answer != extended_answers_.end() ? answer->second.second : Bytes{};
   packets_.clear();
   next_packet_ = 0;

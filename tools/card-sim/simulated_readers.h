@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 
+#include "tools/card-sim/emv_transaction_script.h"
 #include "tools/card-sim/simulated_hid_device.h"
 
 namespace cardsim {
@@ -49,6 +50,7 @@ private:
 // (acknowledged one by one) and answered in packets of up to 52 data bytes, fetched one by
 // one with command 4A; it may answer busy first; notifications arrive in packets of up
 // to 256 data bytes.
+// It runs the scripted EMV transaction of EmvTransactionScript after the start command 03 00.
 class SabrelReader : public SimpleFrameReader {
 public:
   static constexpr std::size_t kResponsePacketData = 52;
@@ -63,22 +65,26 @@ public:
   void Notify(std::uint16_t id, const Bytes& data);
   // The extended commands received so far: the two command bytes and the data.
   std::vector<std::pair<std::uint16_t, Bytes>> ExtendedCommands() const;
+  // The pause before each unsolicited step of a transaction.
+  void SetTransactionPause(std::chrono::milliseconds pause) { transaction_.SetPause(pause); }
 
 protected:
   void OnFeatureWritten(const Bytes& report) override;
   std::optional<Bytes> OnFeatureRead(std::uint8_t report_id) override;
 
 private:
-  void PrepareExtendedResponse(std::uint16_t command);
+  void PrepareExtendedResponse(std::uint16_t command, std::uint16_t script_result);
 
   std::map<std::uint16_t, std::pair<std::uint16_t, Bytes>> extended_answers_;
   std::vector<std::pair<std::uint16_t, Bytes>> extended_commands_;
-  Bytes incoming_;             // data of the extended command being received
-  bool acknowledge_ = false;   // the host reads an acknowledgement next
-  std::vector<Bytes> packets_; // the extended response being fetched
+  Bytes incoming_;              // data of the extended command being received
+  bool acknowledge_ = false;    // the host reads an acknowledgement next
+  std::vector<Bytes> packets_;  // the extended response being fetched
   std::size_t next_packet_ = 0;
   int busy_reads_ = 0;
   bool last_read_busy_ = false;
+  // Last, so that its thread ends before the rest of the reader goes.
+  EmvTransactionScript transaction_{[this](std::uint16_t id, const Bytes& data) { Notify(id, data); }};
 };
 
 // A Pravex reader in Mode B: it announces a command response with input report 01 01,

@@ -3,6 +3,7 @@
 // TLV payload of a swipe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -40,6 +41,17 @@ struct Arrivals {
   bool WaitFor(const std::string& text) {
     std::unique_lock lock(mutex);
     return changed.wait_for(lock, 5s, [&] { return std::find(texts.begin(), texts.end(), text) != texts.end(); });
+  }
+  // The first text beginning with the prefix, without it; none after 5 seconds.
+  std::optional<std::string> WaitForPrefix(const std::string& prefix) {
+    std::unique_lock lock(mutex);
+    std::optional<std::string> found;
+    changed.wait_for(lock, 5s, [&] {
+      for (const auto& text : texts)
+        if (text.starts_with(prefix)) found = text.substr(prefix.size());
+      return found.has_value();
+    });
+    return found;
   }
   std::vector<std::string> Texts() {
     const std::lock_guard lock(mutex);
@@ -237,7 +249,9 @@ TEST_F(EmvExports, MalformedArgumentsAreRefusedWithoutSendingAnything) {
     const std::size_t written = Sabrel().Written().size();
     c.call();
     EXPECT_EQ(Sabrel().Written().size(), written) << c.what;
-    if (c.result_code != 0) EXPECT_EQ(GetResultCode(), c.result_code) << c.what;
+    if (c.result_code != 0) {
+      EXPECT_EQ(GetResultCode(), c.result_code) << c.what;
+    }
   }
   EXPECT_EQ(QueuedNotifications(nullptr).size(), 1u);
 }
@@ -312,6 +326,98 @@ TEST_F(EmvExports, TlvPayloadCarriesTheSwipedReadersSerialNumber) {
   const char* returned = GetTLVPayload();
   ClearCardData();
   EXPECT_STREQ(returned, "");
+}
+
+// The simulated reader's transaction steps.
+const std::string kCardInserted = Hex("CARD INSERTED");
+const std::string kAmount = Hex("AMOUNT 15.00");
+const std::string kMenu = "001E" + Hex(std::string("SELECT APPLICATION\0CREDIT\0DEBIT", 31));
+
+std::vector<std::string> WithoutExtendedResponses(std::vector<std::string> texts) {
+  std::erase_if(texts, [](const std::string& text) { return text.starts_with("extended:"); });
+  return texts;
+}
+
+TEST_F(EmvExports, ScriptedTransactionDeliversItsStepsInOrderAndQueuesThemOldestFirst) {
+  OpenSabrel();
+  StartTransaction(0, 0, 0, "1500", 0, "0", "0840", 0);
+  EXPECT_EQ(GetResultCode(), 0);
+  EXPECT_TRUE(Arrived().WaitFor("extended:00000000"));  // the reader's answer to the start
+  ASSERT_TRUE(Arrived().WaitFor("selection:" + kMenu));
+  SetUserSelectionResult(0, 1);
+  const std::string arqc_head = "4F07A00000099900029F02060000000015005F2A0208409F2608";
+  const std::string arqc = Arrived().WaitForPrefix("arqc:").value_or("");
+  ASSERT_TRUE(arqc.starts_with(arqc_head)) << arqc;
+  EXPECT_EQ(arqc.size(), arqc_head.size() + 16);
+  SetAcquirerResponse("8A023030");
+  ASSERT_TRUE(Arrived().WaitFor("result:" + Hex("APPROVED")));
+
+  const std::vector<std::string> steps{"status:" + kCardInserted, "display:" + kAmount, "selection:" + kMenu,
+                                       "arqc:" + arqc, "result:" + Hex("APPROVED")};
+  EXPECT_EQ(WithoutExtendedResponses(Arrived().Texts()), steps);
+  const std::vector<std::string> queued{"code,768;data," + kCardInserted, "code,769;data," + kAmount,
+                                        "code,770;data," + kMenu, "code,771;data," + arqc,
+                                        "code,772;data," + Hex("APPROVED")};
+  for (const auto& entry : queued) EXPECT_EQ(std::string(GetTransactionProgress(0)), entry);
+  EXPECT_STREQ(GetTransactionProgress(0), "");
+}
+
+TEST_F(EmvExports, TransactionResultFollowsTheApplicationsAnswers) {
+  struct Case {
+    const char* what;
+    int status, selection;
+    const char* acquirer_response;  // null: no ARQC expected
+    const char* result;
+  };
+  const Case cases[] = {
+      {"approved", 0, 0, "8A023030", "APPROVED"},
+      {"issuer declines", 0, 1, "8A023035", "DECLINED"},
+      {"issuer authentication data before the response code", 0, 0,
+       "91021122"
+       "8A023030",
+       "APPROVED"},
+      {"no response code", 0, 0, "9102AABB", "DECLINED"},
+      {"user cancels the selection", 1, 0, nullptr, "CANCELLED"},
+      {"selection outside the menu", 0, 2, nullptr, "CANCELLED"},
+  };
+  OpenSabrel();
+  Sabrel().SetTransactionPause(10ms);
+  for (const auto& c : cases) {
+    {
+      const std::lock_guard lock(Arrived().mutex);
+      Arrived().texts.clear();
+    }
+    StartTransaction(0, 0, 0, "1500", 0, "0", "0840", 0);
+    ASSERT_TRUE(Arrived().WaitFor("selection:" + kMenu)) << c.what;
+    SetUserSelectionResult(c.status, c.selection);
+    if (c.acquirer_response != nullptr) {
+      ASSERT_TRUE(Arrived().WaitForPrefix("arqc:")) << c.what;
+      SetAcquirerResponse(c.acquirer_response);
+    }
+    ASSERT_TRUE(Arrived().WaitFor("result:" + Hex(c.result))) << c.what;
+    const auto texts = Arrived().Texts();
+    const bool arqc_sent =
+        std::any_of(texts.begin(), texts.end(), [](const auto& t) { return t.starts_with("arqc:"); });
+    EXPECT_EQ(arqc_sent, c.acquirer_response != nullptr) << c.what;
+  }
+}
+
+TEST_F(EmvExports, CancelEndsARunningTransactionEarly) {
+  OpenSabrel();
+  StartTransaction(0, 0, 0, "1500", 0, "0", "0840", 0);
+  ASSERT_TRUE(Arrived().WaitFor("selection:" + kMenu));
+  StartTransaction(0, 0, 0, "1500", 0, "0", "0840", 0);
+  EXPECT_EQ(GetResultCode(), 1);  // the reader refuses a second start while one runs
+
+  CancelTransaction();
+  EXPECT_EQ(GetResultCode(), 0);
+  ASSERT_TRUE(Arrived().WaitFor("result:" + Hex("CANCELLED")));
+  const auto texts = Arrived().Texts();
+  EXPECT_TRUE(std::none_of(texts.begin(), texts.end(), [](const auto& t) { return t.starts_with("arqc:"); }));
+  const auto commands = Sabrel().ExtendedCommands();
+  EXPECT_EQ(commands.back(), std::make_pair(std::uint16_t{0x0304}, Bytes{}));
+  // The queue was emptied by the second start; the result came after it.
+  EXPECT_EQ(std::string(GetTransactionProgress(0)), "code,772;data," + Hex("CANCELLED"));
 }
 
 }  // namespace
