@@ -1,53 +1,41 @@
 // dravik-cli: the SDK's own demo. It reaches the library only through dravik.h, as any
 // application does: lists readers, opens one, sends commands, watches what readers report.
-#include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "dravik/cli/cli_support.h"
+#include "dravik/cli/transaction.h"
 #include "dravik/include/dravik.h"
 
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitNoReader = 3;
+using namespace dravik_cli;
 
 constexpr const char* kUsage =
     "usage: dravik-cli list\n"
     "       dravik-cli open TEXT\n"
     "       dravik-cli send [--ex] [--device TEXT] COMMAND\n"
     "       dravik-cli watch [TEXT]\n"
+    "       dravik-cli transaction --amount AMOUNT [--device TEXT] [--cashback AMOUNT] [--currency CODE]\n"
+    "                              [--selection N] [--approve | --decline | --acquirer-response HEX]\n"
+    "                              [--timeout SECONDS]\n"
     "TEXT is a device text as \"list\" prints it; an empty text (\"\") opens the last USB reader.\n"
     "COMMAND is hexadecimal: the command byte and its data (\"0000\" asks for the firmware),\n"
-    "or CCCC:DATA for an extended command. Set DRAVIK_SIMULATOR (for example \"sabrel,wardel\")\n"
-    "to use simulated readers instead of the real ones.\n";
+    "or CCCC:DATA for an extended command.\n"
+    "transaction runs an EMV transaction on an EMV reader, prints each step and answers the reader\n"
+    "from its options: AMOUNT in minor units (1500 is 15.00), CODE four hex digits (default 0840);\n"
+    "the selection is the first item unless --selection says otherwise, and the ARQC is declined\n"
+    "(8A023035) unless --approve (8A023030) or --acquirer-response gives another answer.\n"
+    "Set DRAVIK_SIMULATOR (for example \"sabrel,wardel\") to use simulated readers instead of\n"
+    "the real ones.\n";
 
 int Usage(const char* message) {
   std::fprintf(stderr, "dravik-cli: %s\n%s", message, kUsage);
   return kExitUsage;
-}
-
-std::mutex output_mutex;
-
-void Print(const std::string& line) {
-  const std::lock_guard lock(output_mutex);
-  std::printf("%s\n", line.c_str());
-  std::fflush(stdout);
-}
-
-int NoReader(const std::string& text) {
-  std::fprintf(stderr,
-               "dravik-cli: no reader opened for \"%s\"; run \"dravik-cli list\" to see the readers present, "
-               "check that the reader is plugged in and that you may open it\n",
-               text.c_str());
-  return kExitNoReader;
 }
 
 int List() {
@@ -104,10 +92,6 @@ int Send(bool ex, const std::string& device, const std::string& command) {
   return kExitOk;
 }
 
-std::atomic<bool> interrupted = false;
-
-extern "C" void OnInterrupt(int) { interrupted = true; }
-
 void DRAVIK_CALL PrintCardData(const char* text) { Print(std::string("card data: ") + text); }
 void DRAVIK_CALL PrintConnection(int state) { Print(state == 1 ? "connected" : "disconnected"); }
 void DRAVIK_CALL PrintNotification(unsigned short id, const char* hex) {
@@ -125,10 +109,9 @@ int Watch(const std::string& text) {
   OnError(&PrintError);
   OnDeviceResponse(&PrintResponse);
   if (OpenDevice(text.c_str()) != 0) return NoReader(text);
-  std::signal(SIGINT, &OnInterrupt);
-  std::signal(SIGTERM, &OnInterrupt);
+  CatchInterrupts();
   std::fprintf(stderr, "dravik-cli: watching %s; press Ctrl-C to stop\n", GetDeviceName());
-  while (!interrupted) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  while (!Interrupted()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   CloseDevice();
   return kExitOk;
 }
@@ -146,6 +129,7 @@ int main(int argc, char** argv) {
   if (command == "list") return args.size() == 1 ? List() : Usage("list takes no arguments");
   if (command == "open") return args.size() == 2 ? Open(args[1]) : Usage("open takes one device text");
   if (command == "watch") return args.size() <= 2 ? Watch(args.size() == 2 ? args[1] : "") : Usage("watch takes at most one device text");
+  if (command == "transaction") return RunTransaction(std::vector<std::string>(args.begin() + 1, args.end()), kUsage);
   if (command == "send") {
     bool ex = false;
     std::string device;

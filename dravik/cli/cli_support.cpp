@@ -1,0 +1,43 @@
+#include "dravik/cli/cli_support.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <mutex>
+
+namespace dravik_cli {
+namespace {
+
+std::mutex output_mutex;
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void OnInterrupt(int) {
+  interrupted = 1;
+}
+
+}  // namespace
+
+void CatchInterrupts() {
+  std::signal(SIGINT, &OnInterrupt);
+  std::signal(SIGTERM, &OnInterrupt);
+}
+
+bool Interrupted() {
+  return interrupted != 0;
+}
+
+void Print(const std::string& line) {
+  const std::lock_guard lock(output_mutex);
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+int NoReader(const std::string& text) {
+  std::fprintf(stderr,
+               "dravik-cli: no reader opened for \"%s\"; run \"dravik-cli list\" to see the readers present, "
+               "check that the reader is plugged in and that you may open it\n",
+               text.c_str());
+  return kExitNoReader;
+}
+
+}  // namespace dravik_cli
