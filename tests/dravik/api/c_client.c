@@ -34,6 +34,13 @@ int main(void) {
       return 1;
     }
   }
+  /* The EMV functions link; a swipe reader is no EMV reader and refuses a start that does not fit. */
+  StartTransaction(0, 0, 0, "1234567890123", 0, "0", "0840", 0);
+  if (IsDeviceEMV() != 0 || GetResultCode() != 3 || GetTransactionProgress(0)[0] != '\0' ||
+      strncmp(GetTLVPayload(), "FA", 2) != 0) {
+    fprintf(stderr, "the EMV functions answered wrongly for a swipe reader\n");
+    return 1;
+  }
   CloseDevice();
   printf("libdravik %s\n", version);
   return 0;
