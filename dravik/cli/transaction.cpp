@@ -70,11 +70,6 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
   int answers = 0;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& name = args[i];
-    const auto value = [&]() -> std::optional<std::string> {
-      if (i + 1 == args.size()) return std::nullopt;
-      return args[++i];
-    };
-    std::optional<std::string> text;
     if (name == "--approve" || name == "--decline") {
       options.acquirer_response = name == "--approve" ? kApprove : kDecline;
       options.acquirer_response_name = name.substr(2);
@@ -86,27 +81,32 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       error = "transaction does not know the option \"" + name + "\"";
       return false;
     }
-    if (!(text = value())) {
+    if (i + 1 == args.size()) {
       error = name + " needs a value";
       return false;
     }
-    if (name == "--device") options.device = *text;
-    if (name == "--amount") options.amount = *text;
-    if (name == "--cashback") options.cashback = *text;
-    if (name == "--currency") options.currency = *text;
+    const std::string& text = args[++i];
+    if (name == "--device") options.device = text;
+    if (name == "--amount") options.amount = text;
+    if (name == "--cashback") options.cashback = text;
+    if (name == "--currency") options.currency = text;
     if (name == "--acquirer-response") {
-      options.acquirer_response = *text;
+      if (text.size() % 2 != 0 || text.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos) {
+        error = "--acquirer-response takes hex, two digits per byte (\"" + text + "\" is not)";
+        return false;
+      }
+      options.acquirer_response = text;
       options.acquirer_response_name = "as given";
       ++answers;
     }
-    if (name == "--selection" && !(options.selection = Number(*text, 0, 255))) {
-      error = "--selection takes the number of a menu item, 0 to 255 (\"" + *text + "\" is not one)";
+    if (name == "--selection" && !(options.selection = Number(text, 0, 255))) {
+      error = "--selection takes the number of a menu item, 0 to 255 (\"" + text + "\" is not one)";
       return false;
     }
     if (name == "--timeout") {
-      const auto seconds = Number(*text, 1, 86400);
+      const auto seconds = Number(text, 1, 86400);
       if (!seconds) {
-        error = "--timeout takes a number of seconds, 1 to 86400 (\"" + *text + "\" is not one)";
+        error = "--timeout takes a number of seconds, 1 to 86400 (\"" + text + "\" is not one)";
         return false;
       }
       options.timeout_seconds = *seconds;
@@ -159,6 +159,14 @@ std::string Menu(std::string_view hex) {
   return menu;
 }
 
+// Says so when the reader did not take an answer; the transaction then ends by its own time-out.
+void CheckAnswerTaken(const char* what) {
+  if (const int result = GetResultCode(); result != 0)
+    std::fprintf(stderr,
+                 "dravik-cli: the reader did not take the %s (result code %d); it ends the transaction itself\n", what,
+                 result);
+}
+
 // One queued notification, "code,<id>;data,<hex>"; returns true for the transaction result.
 bool HandleStep(const std::string& entry, const Options& options) {
   const std::size_t separator = entry.find(";data,");
@@ -180,6 +188,7 @@ bool HandleStep(const std::string& entry, const Options& options) {
       if (const std::string menu = Menu(hex); !menu.empty()) Print(menu);
       const int selection = options.selection.value_or(0);
       SetUserSelectionResult(0, selection);
+      CheckAnswerTaken("selection");
       Print("selection: " + std::to_string(selection) +
             (options.selection ? "" : " (the first item; choose with --selection N)"));
       return false;
@@ -187,6 +196,7 @@ bool HandleStep(const std::string& entry, const Options& options) {
     case 0x0303:
       Print("ARQC: " + hex);
       SetAcquirerResponse(options.acquirer_response.c_str());
+      CheckAnswerTaken("acquirer response");
       Print("acquirer response: " + options.acquirer_response + " (" + options.acquirer_response_name + ")");
       return false;
     case 0x0304:
