@@ -5,6 +5,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "ovitra/app/code_page.h"
+
 namespace ovitra {
 namespace {
 
@@ -120,20 +122,6 @@ struct MicDamaged : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The 8-bit code page character for a 16-bit character: Latin-1 and the
-// Windows-1252 extras map back, anything else becomes "?".
-char ToCodePage(std::uint16_t c) {
-  static constexpr std::array<std::uint16_t, 32> kExtras = {
-      0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
-  for (std::size_t i = 0; i < kExtras.size(); ++i) {
-    if (kExtras[i] != 0 && kExtras[i] == c) return static_cast<char>(0x80 + i);
-  }
-  return '?';
-}
-
 class MicReader {
  public:
   explicit MicReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
@@ -175,7 +163,7 @@ class MicReader {
     for (std::uint64_t i = 0; i < length; ++i) {
       if (wide) {
         const std::uint16_t low = bytes_[at_], high = bytes_[at_ + 1];
-        text += ToCodePage(static_cast<std::uint16_t>(low | (high << 8)));
+        text += UnicodeToCodePage(static_cast<char16_t>(low | (high << 8)));
         at_ += 2;
       } else {
         text += static_cast<char>(bytes_[at_++]);
