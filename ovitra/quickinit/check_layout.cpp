@@ -1,4 +1,4 @@
-#include "ovitra/quickinit/check_pages.h"
+#include "ovitra/quickinit/check_layout.h"
 
 #include <algorithm>
 
@@ -17,7 +17,7 @@ int ItemsOf(const CheckSet& set, std::size_t line) {
 
 }  // namespace
 
-int CheckPageTop(const PrintableArea& area) {
+int CheckPageTop(print::PageArea area) {
   return (area.bottom + kPageHeight) / 2;
 }
 
@@ -25,7 +25,7 @@ int CheckBandHeight(CheckKind kind) {
   return kind == CheckKind::Sfl ? kSflBandHeight : kCheckBandHeight;
 }
 
-CheckPagePlan PlanCheckPage(const CheckSet& set, const PrintableArea& area, int page) {
+CheckPagePlan PlanCheckPage(const CheckSet& set, print::PageArea area, int page) {
   const int top = CheckPageTop(area);
   const int height = CheckBandHeight(set.kind);
   const int count = set.check_count;
@@ -46,11 +46,12 @@ CheckPagePlan PlanCheckPage(const CheckSet& set, const PrintableArea& area, int 
   int y = top;
   std::size_t i = 0;
   std::size_t previous = 0;  // the line handled last, to tell a new line from a copy
-  // Starts the next page; false once that page is past the one being printed.
+  // Starts the next page; false once that page is past the one being printed (Y then stays
+  // under the last check, where the page's closing line goes).
   const auto next_page = [&] {
-    ++page_counter;
+    if (++page_counter > page) return false;
     y = top;
-    return page_counter <= page;
+    return true;
   };
 
   while (i < set.lines.size()) {

@@ -4,16 +4,10 @@
 #include <optional>
 #include <vector>
 
+#include "ovitra/print/display_list.h"
 #include "ovitra/quickinit/check_set.h"
 
 namespace ovitra {
-
-// Check pages are laid out in 0.01-inch units with y growing upwards: the top of the printable
-// area is y = 0 and its bottom edge `bottom` is negative; `right` is its right edge.
-struct PrintableArea {
-  int right = 0;
-  int bottom = 0;
-};
 
 inline constexpr int kCheckBandHeight = 275;  // every kind but SFL
 inline constexpr int kSflBandHeight = 260;
@@ -21,7 +15,7 @@ inline constexpr int kItemLineHeight = 30;  // added to a band for each item lin
 inline constexpr int kPageHeight = 1100;    // the 11-inch page the checks are centred on
 
 // The top of an 11-inch page centred on the printable area.
-int CheckPageTop(const PrintableArea& area);
+int CheckPageTop(print::PageArea area);
 // The height of a kind's band without item lines.
 int CheckBandHeight(CheckKind kind);
 
@@ -44,6 +38,6 @@ struct CheckPagePlan {
 // (four copies without items, fewer with items), SFL checks go three to a page, an SFL set with
 // its FC check puts each check four times on a page of its own, and other sets stack their
 // checks, starting a new page when a check with items does not fit.
-CheckPagePlan PlanCheckPage(const CheckSet& set, const PrintableArea& area, int page);
+CheckPagePlan PlanCheckPage(const CheckSet& set, print::PageArea area, int page);
 
 }  // namespace ovitra
