@@ -22,10 +22,11 @@ std::unique_ptr<QGuiApplication> GuiApplicationIfNone() {
 }  // namespace
 
 bool WritePdfFile(CommandContext& context, std::string_view command, const std::filesystem::path& path,
-                  const std::string& title, const print::ui::PageBuilder& build, const print::ui::Pictures& pictures) {
+                  const std::string& title, const print::ui::PageBuilder& build,
+                  const std::function<print::ui::Pictures()>& pictures) {
   const auto application = GuiApplicationIfNone();
   std::string error;
-  if (!print::ui::WritePdf(path, title, build, pictures, error)) {
+  if (!print::ui::WritePdf(path, title, build, pictures ? pictures() : print::ui::Pictures{}, error)) {
     context.err << "ovitra-cli " << command << ": " << error << ".\n";
     return false;
   }

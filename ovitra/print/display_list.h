@@ -49,7 +49,7 @@ enum class Align { Left, Center, Right };
 
 // A text on one line. x is its left edge, centre or right edge as `align` says; y is the
 // top of its character cell (the characters hang below it). Texts are 8-bit
-// (ISO 8859-1), as the configuration holds them. Nothing outside `clip` is drawn.
+// (Windows-1252), as the configuration holds them. Nothing outside `clip` is drawn.
 struct Text {
   int x = 0;
   int y = 0;

@@ -59,7 +59,7 @@ class CheckPageWriter {
     const int origin = band.top - top_;  // T
     if (band.top != top_) page_.Add(Line{0, band.top, area_.right, band.top});
     if (set_.kind != CheckKind::Kestiv && set_.kind != CheckKind::SflWithFc)
-      page_.Add(Picture{kReaderPictureId, 687, origin - 50});
+      page_.Add(Picture{kReaderPictureId, 687, origin - 50, kReaderPictureSize.width, kReaderPictureSize.height});
     Content(band, origin);
     for (int k = 1; k <= band.items; ++k) {
       const int y = origin - kItemTop - kItemLineHeight * (k - 1);
@@ -125,7 +125,7 @@ class CheckPageWriter {
         MultiLine(FontRole::Description, box + w1 + (kBoxWidth - d - w1 - w2) / 2, t - 40, texts.description);
         page_.Add(Box{Rect{box, t - 64, box + kBoxWidth, t - 189}});
         MultiLine(FontRole::Notes, box + kBoxWidth + 8, t - 64, texts.notes);
-        page_.Add(Picture{kMakerLogoId, 0, t - 40});
+        page_.Add(Picture{kMakerLogoId, 0, t - 40, kMakerLogoSize.width, kMakerLogoSize.height});
         if (band.line + 1 >= set_.lines.size()) MultiLine(FontRole::Label, box + 2, t - 66, set_.format_description);
         break;
       }
@@ -230,7 +230,8 @@ std::string CheckDateLine(const std::tm& local_time) {
 }
 
 std::string CheckFooter(const std::tm& local_time) {
-  return std::string(1, kCopyrightSign) + " " + std::to_string(local_time.tm_year + 1900) + " VARNOK, Inc.";
+  // Short enough to end before the notes column at 592.
+  return std::string(1, kCopyrightSign) + " " + std::to_string(local_time.tm_year + 1900) + " VARNOK";
 }
 
 CheckPage BuildCheckPage(const CheckSet& set, print::PageArea area, const print::TextMetrics& metrics, int page,

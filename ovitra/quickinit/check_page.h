@@ -11,9 +11,15 @@
 
 namespace ovitra {
 
-// The pictures checks show (the painter supplies the images).
+// The pictures checks show (the painter supplies the images), and their size on paper.
 inline constexpr int kReaderPictureId = 164;
 inline constexpr int kMakerLogoId = 167;
+struct PictureSize {
+  int width = 0;
+  int height = 0;
+};
+inline constexpr PictureSize kReaderPictureSize{100, 48};
+inline constexpr PictureSize kMakerLogoSize{170, 56};
 
 // Said once when checks are printed on a system without the MICR font.
 inline constexpr std::string_view kMicrFontMissingNotice =

@@ -303,7 +303,7 @@ TEST(CheckPages, EachKindWritesItsTextsWhereItsLayoutSays) {
   QuickInitChoices sfl = Kind(CheckKind::Sfl);
   sfl.texts.description = "CONFIGURATION";
   const std::string date = "Printed on 12-13-2026 at 03:04:05";
-  const std::string footer = "\xA9 2026 VARNOK, Inc.";
+  const std::string footer = "\xA9 2026 VARNOK";
   const std::pair<QuickInitChoices, std::vector<Placed>> cases[] = {
       {hw,
        {{"TITLE", 12, 12, FontRole::Title},

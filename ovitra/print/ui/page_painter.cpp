@@ -10,6 +10,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "ovitra/app/code_page.h"
+
 namespace ovitra::print::ui {
 namespace {
 
@@ -28,8 +30,12 @@ QRectF Map(double pixels_per_unit, const Rect& rect) {
   return QRectF(Map(pixels_per_unit, rect.left, rect.top), Map(pixels_per_unit, rect.right, rect.bottom)).normalized();
 }
 
-QString Latin1(const std::string& text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+// The program's texts are in the Windows code page (a title may hold its trade mark sign).
+QString CodePageText(const std::string& text) {
+  QString shown;
+  shown.reserve(static_cast<qsizetype>(text.size()));
+  for (const char c : text) shown += QChar(CodePageToUnicode(static_cast<unsigned char>(c)));
+  return shown;
 }
 
 }  // namespace
@@ -71,7 +77,7 @@ DeviceTextMetrics::~DeviceTextMetrics() = default;
 int DeviceTextMetrics::Width(FontRole font, std::string_view text) const {
   auto& metrics = fonts_->metrics[static_cast<std::size_t>(font)];
   if (!metrics) metrics = std::make_unique<QFontMetricsF>(FontFor(font, pixels_per_unit_, device_), device_);
-  return static_cast<int>(std::ceil(metrics->horizontalAdvance(Latin1(std::string(text))) / pixels_per_unit_));
+  return static_cast<int>(std::ceil(metrics->horizontalAdvance(CodePageText(std::string(text))) / pixels_per_unit_));
 }
 
 int DeviceTextMetrics::LineHeight(FontRole font) const {
@@ -96,7 +102,7 @@ void PaintPage(QPainter& painter, double pixels_per_unit, const Page& page, cons
     if (const auto* text = std::get_if<Text>(&item)) {
       painter.setFont(font(text->font));
       painter.setPen(Qt::black);
-      const QString shown = Latin1(text->text);
+      const QString shown = CodePageText(text->text);
       const QFontMetricsF metrics(painter.font(), painter.device());
       QPointF at = Map(pixels_per_unit, text->x, text->y);
       if (text->align == Align::Center) at.rx() -= metrics.horizontalAdvance(shown) / 2;
