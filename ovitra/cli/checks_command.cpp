@@ -32,13 +32,14 @@ const Command kChecks{
     "  --kind KIND           pictavo, kestiv, sfl, hw, calibrate, monitor, parse-init or custom\n"
     "  --box NAME            check a box of the MICR Line or Bar Codes group (repeatable):\n"
     "                          SWA SWB SWC SWD SWE SWF SWI HW FC (pictavo), SWA,B SWC FC\n"
-    "                          (kestiv), FC (sfl), SFL and the setting boxes by their names,\n"
+    "                          (kestiv), FC (sfl: adds the FC check), SFL and the setting boxes\n"
+    "                          by their names,\n"
     "                          such as \"MICR IP Adress\" or \"Snippet 0\" (pictavo, kestiv)\n"
     "  --permanent           a permanent change (the default)\n"
     "  --temporary           a temporary change\n"
     "  --hires               narrow barcodes: longer items fit\n"
     "  --two-line            print each MICR line twice\n"
-    "  --custom TEXT         the MICR line of a custom check (XX becomes the checksum)\n"
+    "  --custom TEXT         the MICR line of a custom check, printed as given\n"
     "  --parse ACTION [TEXT] the parse table action: clear, delete TEXT or add TEXT\n"
     "  -o, --output FILE     the PDF file to write\n",
     &RunChecks};
@@ -179,6 +180,7 @@ int RunChecks(CommandContext& context) {
   choices.parse_action = parsed_parse.parse_action;
   choices.parse_text = parsed_parse.parse_text;
   ChooseKind(choices, kind->kind, document.configuration.HW);
+  choices.micr_line.FC = false;  // the dialog checks it for SFL; here only --box FC does
   for (const std::string& box : args->Values("box")) {
     if (std::string problem = CheckBox(choices, *kind_name, box); !problem.empty())
       return UsageError(context, kChecks, problem);
