@@ -25,6 +25,11 @@
 #include "ovitra/link/ui/com_dialog.h"
 #include "ovitra/link/ui/talk_dialog.h"
 #include "ovitra/print/ui/page_painter.h"
+#include "ovitra/quickinit/check_page.h"
+#include "ovitra/quickinit/check_set_builder.h"
+#include "ovitra/quickinit/make_swaplet.h"
+#include "ovitra/quickinit/ui/check_pictures.h"
+#include "ovitra/quickinit/ui/qi_dialog.h"
 #include "ovitra/tessel/ui/design_tessel_dialog.h"
 #include "tests/support/micr_sim_process.h"
 #include "tests/support/scripted_prompter.h"
@@ -140,6 +145,45 @@ int main(int argc, char** argv) {
                                              QStringLiteral("-singlefile"), QString::fromStdString(pdf.string()), png});
     std::cout << (converted == 0 ? "wrote " : "could not write ") << (out / "report.png").string() << '\n';
     ok = converted == 0 && ok;
+
+    // The Prepare Quick Init Checks dialog on that document, and a Pictavo check page it makes.
+    ovitra::ConfigurationDocument& opened = program.Document().Document();
+    ovitra::QuickInitChoices choices = ovitra::BeginMakeSwaplet(ovitra::CheckSet{}, opened);
+    choices.micr_line.FC = choices.micr_line.SWA = choices.micr_line.SWB = choices.micr_line.SWC = true;
+    for (const int n : {0, 2, 4, 34}) choices.bar_codes.settings[static_cast<std::size_t>(n)] = true;
+    choices.texts.notes += "pictavo.mic";
+    {
+      ovitra::SettingPresence everything;
+      everything.SetAll(true);
+      ovitra::ui::CQiDlg dialog(choices, opened.configuration, everything, quiet);
+      dialog.show();
+      ok = Save(&dialog, out / "quick-init-dialog.png") && ok;
+    }
+    const ovitra::CheckSetResult built = ovitra::BuildCheckSet(choices, opened.configuration);
+    ok = built.check_set.has_value() && ok;
+    std::tm printed{};
+    printed.tm_year = 2026 - 1900;
+    printed.tm_mon = 11;
+    printed.tm_mday = 13;
+    printed.tm_hour = 10;
+    printed.tm_min = 30;
+    const std::filesystem::path checks_pdf = folder / "checks.pdf";
+    ok = built.check_set &&
+         ovitra::print::ui::WritePdf(
+             checks_pdf, "pictavo.mic checks",
+             [&](ovitra::print::PageArea area, const ovitra::print::TextMetrics& metrics) {
+               return ovitra::BuildCheckPages(*built.check_set, area, metrics, printed);
+             },
+             ovitra::ui::CheckPictures(), error) &&
+         ok;
+    const QString checks_png = QString::fromStdString((out / "pictavo-checks").string());
+    const int checks_converted =
+        QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-r"), QStringLiteral("90"), QStringLiteral("-png"),
+                           QStringLiteral("-singlefile"), QString::fromStdString(checks_pdf.string()), checks_png});
+    std::cout << (checks_converted == 0 ? "wrote " : "could not write ") << (out / "pictavo-checks.png").string()
+              << '\n';
+    ok = checks_converted == 0 && ok;
     std::filesystem::remove_all(folder);
   }
 

@@ -94,7 +94,10 @@ bool OvitraProgram::Start(const std::vector<std::string>& parameters, const std:
     break;
   }
   update_title();
-  if (app_.konrav_mode) frame_->InsertMakeSwaplet();
+  if (app_.konrav_mode) {
+    frame_->InsertMakeSwaplet();
+    frame_->Handle(kMakeSwaplet, [this] { view_->OnMakeSwaplet(); });
+  }
   if (!print_requested_) frame_->showMaximized();
   return true;
 }

@@ -7,12 +7,17 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
+#include <ctime>
 #include <string>
 
 #include "ovitra/app/ui/program_icon.h"
 #include "ovitra/document/report_page.h"
 #include "ovitra/document/ui/tessel_doc.h"
 #include "ovitra/print/ui/page_painter.h"
+#include "ovitra/quickinit/check_page.h"
+#include "ovitra/quickinit/ui/check_pictures.h"
+#include "ovitra/quickinit/ui/make_swaplet_command.h"
 
 namespace ovitra::ui {
 
@@ -24,6 +29,12 @@ CTesselView::CTesselView(CTesselDoc& document, CTesselApp& app, QWidget* parent)
 CTesselView::~CTesselView() = default;
 
 std::vector<print::Page> CTesselView::PrintedPages(print::PageArea area, const print::TextMetrics& metrics) const {
+  if (document_.Document().printing_checks) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local_time{};
+    localtime_r(&now, &local_time);
+    return BuildCheckPages(saved_checks_, area, metrics, local_time);
+  }
   return {ConfigurationReportPage(document_.Title().toStdString(), document_.Document().configuration, app_.presence,
                                   area, metrics)};
 }
@@ -32,7 +43,7 @@ bool CTesselView::PrintOn(QPrinter& printer) {
   std::string error;
   const bool printed = print::ui::PaintPages(
       printer, [this](print::PageArea area, const print::TextMetrics& metrics) { return PrintedPages(area, metrics); },
-      {}, error);
+      document_.Document().printing_checks ? CheckPictures() : print::ui::Pictures{}, error);
   if (!printed) {
     app_.services.prompter.Show("The document could not be printed: " + error +
                                 ". Check that the printer is ready, then print again.");
@@ -40,14 +51,30 @@ bool CTesselView::PrintOn(QPrinter& printer) {
   return printed;
 }
 
+void CTesselView::SayIfNoMicrFont() {
+  if (!document_.Document().printing_checks || micr_font_notice_given_ || print::ui::MicrFontInstalled()) return;
+  micr_font_notice_given_ = true;
+  app_.services.prompter.Show(kMicrFontMissingNotice);
+}
+
+void CTesselView::OnMakeSwaplet() {
+  RunMakeSwaplet(window(), saved_checks_, document_.Document(), app_.presence, app_.services.prompter);
+  update();
+}
+
 void CTesselView::OnFilePrint() {
+  SayIfNoMicrFont();
   printer_->setFromTo(0, 0);
   QPrintDialog dialog(printer_.get(), window());
-  dialog.setMinMax(1, 1);  // the report is one page
+  // The report is one page; checks take as many as their set needs on this printer.
+  const print::ui::DeviceTextMetrics metrics(printer_.get());
+  const auto pages = static_cast<int>(PrintedPages(print::ui::PrintableArea(*printer_), metrics).size());
+  dialog.setMinMax(1, std::max(1, pages));
   if (dialog.exec() == QDialog::Accepted) PrintOn(*printer_);
 }
 
 void CTesselView::OnFilePrintPreview() {
+  SayIfNoMicrFont();
   QPrintPreviewDialog preview(printer_.get(), window());
   preview.setWindowTitle(document_.Title() + QStringLiteral(" - Print Preview"));
   connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) { PrintOn(*printer); });
@@ -66,6 +93,7 @@ bool CTesselView::PrintDirect() {
         "There is no printer to print on. Install a printer or choose a default printer, then print again.");
     return false;
   }
+  SayIfNoMicrFont();
   QPrinter printer(default_printer, QPrinter::HighResolution);
   return PrintOn(printer);
 }

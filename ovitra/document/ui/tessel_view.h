@@ -6,6 +6,7 @@
 
 #include "ovitra/app/tessel_app.h"
 #include "ovitra/print/display_list.h"
+#include "ovitra/quickinit/check_set.h"
 
 class QPrinter;
 
@@ -14,15 +15,22 @@ namespace ovitra::ui {
 class CTesselDoc;
 
 // The document's view: on screen, the program's logo picture filling the window; on
-// paper, the document's configuration report.
+// paper, the document's configuration report, or the Quick-Init checks that Make Swaplet
+// prepared while the document is set to print them.
 class CTesselView final : public QWidget {
  public:
   CTesselView(CTesselDoc& document, CTesselApp& app, QWidget* parent = nullptr);
   ~CTesselView() override;
 
   // What Print and Print Preview put on paper for a printable area: the configuration
-  // report, one page.
+  // report, one page, or the pages of the saved checks.
   std::vector<print::Page> PrintedPages(print::PageArea area, const print::TextMetrics& metrics) const;
+
+  // Make Swaplet: the Prepare Quick Init Checks dialog; OK keeps its checks and prints them
+  // from then on, Cancel goes back to the report.
+  void OnMakeSwaplet();
+  // The checks Make Swaplet made last; kept for the view's whole life.
+  const CheckSet& SavedChecks() const { return saved_checks_; }
 
   // File Print: the print dialog, then the pages on the chosen printer.
   void OnFilePrint();
@@ -42,10 +50,14 @@ class CTesselView final : public QWidget {
 
  private:
   bool PrintOn(QPrinter& printer);
+  // Before checks are printed without the MICR font: says so, once a run.
+  void SayIfNoMicrFont();
 
   CTesselDoc& document_;
   CTesselApp& app_;
   std::unique_ptr<QPrinter> printer_;
+  CheckSet saved_checks_;
+  bool micr_font_notice_given_ = false;
 };
 
 }  // namespace ovitra::ui

@@ -120,7 +120,7 @@ CQiDlg::CQiDlg(const QuickInitChoices& opening, ReaderConfiguration& configurati
   hw_ = Box("HW", 1273);
   swa_b_ = Box("SWA,B", 1291);
   fc_ = Box("FC", 1281);
-  const std::array<QCheckBox*, 10> micr_boxes = {swa_, swb_, swa_b_, swc_, swd_, swe_, swf_, swi_, hw_, fc_};
+  const std::array<QCheckBox*, 10> micr_boxes = {swa_, swb_, swc_, swd_, swe_, swf_, swi_, hw_, fc_, swa_b_};
   for (std::size_t b = 0; b < micr_boxes.size(); ++b)
     micr_layout->addWidget(micr_boxes[b], static_cast<int>(b % 5), static_cast<int>(b / 5));
   custom_notes_ = WithId(new QLabel(kCustomNotes), 1316);
@@ -190,7 +190,7 @@ CQiDlg::CQiDlg(const QuickInitChoices& opening, ReaderConfiguration& configurati
   auto* top = new QHBoxLayout;
   top->addLayout(left);
   top->addLayout(middle, 1);
-  top->addWidget(bar_codes_, 1);
+  top->addWidget(bar_codes_, 1, Qt::AlignTop);
   top->addLayout(buttons);
   auto* outer = new QVBoxLayout(this);
   outer->addLayout(top);
