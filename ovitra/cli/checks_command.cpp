@@ -20,38 +20,42 @@ namespace {
 
 int RunChecks(CommandContext& context);
 
-const Command kChecks{
-    "checks", "make Quick-Init checks of a .mic document: their lines, and a PDF file to print",
-    "Usage: ovitra-cli checks FILE.mic --kind KIND [options] -o CHECKS.pdf\n"
-    "\n"
-    "Makes the Quick-Init check set that the window program's Make Swaplet command makes\n"
-    "of the configuration document FILE.mic, prints its lines (MICR lines and barcode\n"
-    "items) on standard output and writes the checks as a PDF file (US Letter). An\n"
-    "existing CHECKS.pdf is replaced only once the new one is complete.\n"
-    "\n"
-    "  --kind KIND           pictavo, kestiv, sfl, hw, calibrate, monitor, parse-init or custom\n"
-    "  --box NAME            check a box of the MICR Line or Bar Codes group (repeatable):\n"
-    "                          SWA SWB SWC SWD SWE SWF SWI HW FC (pictavo), SWA,B SWC FC\n"
-    "                          (kestiv), FC (sfl: adds the FC check), SFL and the setting boxes\n"
-    "                          by their names,\n"
-    "                          such as \"MICR IP Adress\" or \"Snippet 0\" (pictavo, kestiv)\n"
-    "  --permanent           a permanent change (the default)\n"
-    "  --temporary           a temporary change\n"
-    "  --hires               narrow barcodes: longer items fit\n"
-    "  --two-line            print each MICR line twice\n"
-    "  --custom TEXT         the MICR line of a custom check, printed as given\n"
-    "  --parse ACTION [TEXT] the parse table action: clear, delete TEXT or add TEXT\n"
-    "  -o, --output FILE     the PDF file to write\n",
-    &RunChecks};
+const Command kChecks{"checks", "make Quick-Init checks of a .mic document: their lines, and a PDF file to print",
+                      "Usage: ovitra-cli checks FILE.mic --kind KIND [options] -o CHECKS.pdf\n"
+                      "\n"
+                      "Makes the Quick-Init check set that the window program's Make Swaplet command makes\n"
+                      "of the configuration document FILE.mic, prints its lines (MICR lines and barcode\n"
+                      "items) on standard output and writes the checks as a PDF file (US Letter). An\n"
+                      "existing CHECKS.pdf is replaced only once the new one is complete.\n"
+                      "\n"
+                      "  --kind KIND           pictavo, kestiv, sfl, hw, calibrate, monitor, parse-init or custom\n"
+                      "  --box NAME            check a box of the MICR Line or Bar Codes group (repeatable):\n"
+                      "                          SWA SWB SWC SWD SWE SWF SWI HW FC (pictavo), SWA,B SWC FC\n"
+                      "                          (kestiv), FC (sfl: adds the FC check); SFL and the setting\n"
+                      "                          boxes by their names, such as \"MICR IP Adress\" or\n"
+                      "                          \"Snippet 0\" (pictavo, kestiv)\n"
+                      "  --permanent           a permanent change (the default)\n"
+                      "  --temporary           a temporary change\n"
+                      "  --hires               narrow barcodes: longer items fit\n"
+                      "  --two-line            print each MICR line twice\n"
+                      "  --custom TEXT         the MICR line of a custom check, printed as given\n"
+                      "  --parse ACTION [TEXT] the parse table action: clear, delete TEXT or add TEXT\n"
+                      "  -o, --output FILE     the PDF file to write\n",
+                      &RunChecks};
 
 struct KindName {
   std::string_view name;
   CheckKind kind;
 };
 constexpr KindName kKindNames[] = {
-    {"pictavo", CheckKind::Pictavo}, {"kestiv", CheckKind::Kestiv},       {"sfl", CheckKind::Sfl},
-    {"hw", CheckKind::Hw},           {"calibrate", CheckKind::Calibrate}, {"monitor", CheckKind::MonitorMode},
-    {"parse-init", CheckKind::ParseInit}, {"custom", CheckKind::Custom},
+    {"pictavo", CheckKind::Pictavo},
+    {"kestiv", CheckKind::Kestiv},
+    {"sfl", CheckKind::Sfl},
+    {"hw", CheckKind::Hw},
+    {"calibrate", CheckKind::Calibrate},
+    {"monitor", CheckKind::MonitorMode},
+    {"parse-init", CheckKind::ParseInit},
+    {"custom", CheckKind::Custom},
 };
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -101,9 +105,11 @@ std::string CheckBox(QuickInitChoices& choices, std::string_view kind_name, std:
     }
   }
   std::string offered;
-  for (const auto& [box, member] : MicrBoxesOf(choices.kind)) offered += (offered.empty() ? "" : ", ") + std::string(box);
+  for (const auto& [box, member] : MicrBoxesOf(choices.kind))
+    offered += (offered.empty() ? "" : ", ") + std::string(box);
   if (TakesBarCodes(choices.kind)) offered += ", SFL and the Bar Codes setting boxes (see ovitra-cli help checks)";
-  if (offered.empty()) return std::string(kind_name) + " checks have no boxes; leave out --box \"" + std::string(name) + "\"";
+  if (offered.empty())
+    return std::string(kind_name) + " checks have no boxes; leave out --box \"" + std::string(name) + "\"";
   return std::string(kind_name) + " checks have no box \"" + std::string(name) + "\"; their boxes are " + offered;
 }
 

@@ -18,7 +18,7 @@ int ItemsOf(const CheckSet& set, std::size_t line) {
 }  // namespace
 
 int CheckPageTop(print::PageArea area) {
-  return (area.bottom + kPageHeight) / 2;
+  return (area.bottom + kCheckPageHeight) / 2;
 }
 
 int CheckBandHeight(CheckKind kind) {

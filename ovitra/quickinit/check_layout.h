@@ -11,8 +11,8 @@ namespace ovitra {
 
 inline constexpr int kCheckBandHeight = 275;  // every kind but SFL
 inline constexpr int kSflBandHeight = 260;
-inline constexpr int kItemLineHeight = 30;  // added to a band for each item line
-inline constexpr int kPageHeight = 1100;    // the 11-inch page the checks are centred on
+inline constexpr int kItemLineHeight = 30;     // added to a band for each item line
+inline constexpr int kCheckPageHeight = 1100;  // the 11-inch page the checks are centred on
 
 // The top of an 11-inch page centred on the printable area.
 int CheckPageTop(print::PageArea area);
@@ -21,10 +21,10 @@ int CheckBandHeight(CheckKind kind);
 
 // One check drawn on a page.
 struct CheckBand {
-  int top = 0;             // the band's upper edge (the running Y)
-  std::size_t line = 0;    // the index of the check's MICR line in the set
-  int items = 0;           // the item lines following it
-  int check_number = 1;    // printed as "Check: n of N"
+  int top = 0;           // the band's upper edge (the running Y)
+  std::size_t line = 0;  // the index of the check's MICR line in the set
+  int items = 0;         // the item lines following it
+  int check_number = 1;  // printed as "Check: n of N"
 };
 
 struct CheckPagePlan {

@@ -225,7 +225,8 @@ std::string MicrFontText(std::string_view line) {
 
 std::string CheckDateLine(const std::tm& local_time) {
   std::array<char, 64> buffer{};
-  const std::size_t length = std::strftime(buffer.data(), buffer.size(), "Printed on %m-%d-%Y at %H:%M:%S", &local_time);
+  const std::size_t length =
+      std::strftime(buffer.data(), buffer.size(), "Printed on %m-%d-%Y at %H:%M:%S", &local_time);
   return std::string(buffer.data(), length);
 }
 

@@ -6,7 +6,8 @@ namespace {
 constexpr std::string_view kDefaultHw = "00000000";
 
 std::size_t PresenceFlagOf(int setting_number) {
-  const bool snippet = setting_number >= setting::kSnippet0 && setting_number < setting::kSnippet0 + setting::kSnippetCount;
+  const bool snippet =
+      setting_number >= setting::kSnippet0 && setting_number < setting::kSnippet0 + setting::kSnippetCount;
   return snippet ? SettingPresence::kSnippets : static_cast<std::size_t>(setting_number);
 }
 

@@ -33,7 +33,7 @@ inline constexpr std::string_view kParseRevisionNotes = "Rev: 5.0";
 
 // What choosing a kind puts in the dialog's texts.
 struct KindTexts {
-  std::size_t title_item = 0;             // into kCheckTitleItems
+  std::size_t title_item = 0;  // into kCheckTitleItems
   std::string description;
   std::optional<std::string> notes;       // none: the notes stay as they are
   std::optional<std::string> check_type;  // none: the check type stays as it is

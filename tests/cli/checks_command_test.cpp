@@ -46,7 +46,8 @@ class ChecksCommand : public ::testing::Test {
   }
   // Every Code 128 barcode on every page of a PDF, rendered at 600 dpi.
   std::vector<std::string> Barcodes(const std::string& pdf) const {
-    const ProgramRun rendered = testing::RunProgram("/usr/bin/pdftoppm", {"-r", "600", "-png", "-gray", pdf, File("page")});
+    const ProgramRun rendered =
+        testing::RunProgram("/usr/bin/pdftoppm", {"-r", "600", "-png", "-gray", pdf, File("page")});
     EXPECT_EQ(rendered.exit_code, 0) << rendered.err;
     std::vector<std::string> found;
     for (const auto& entry : fs::directory_iterator(folder_)) {
@@ -71,10 +72,10 @@ TEST_F(ChecksCommand, EveryItemBarcodeReadsBackAsItsItemInNormalAndHiResWidths) 
   for (const bool hires : {false, true}) {
     SCOPED_TRACE(hires);
     const std::string pdf = File(hires ? "hires.pdf" : "normal.pdf");
-    std::vector<std::string> args = {"checks", document,   "--kind", "pictavo", "--box", "SWA",
-                                     "--box",  "FC",       "--box",  "SFL",     "--box", "MICR IP Adress",
-                                     "--box",  "FTP User ID", "--box", "Snippet 1", "--box", "Modem Init",
-                                     "-o",     pdf};
+    std::vector<std::string> args = {"checks",    document,         "--kind",     "pictavo",     "--box",
+                                     "SWA",       "--box",          "FC",         "--box",       "SFL",
+                                     "--box",     "MICR IP Adress", "--box",      "FTP User ID", "--box",
+                                     "Snippet 1", "--box",          "Modem Init", "-o",          pdf};
     if (hires) args.push_back("--hires");
     const ProgramRun run = Cli(args);
     ASSERT_EQ(run.exit_code, 0) << run.err;
@@ -163,7 +164,8 @@ TEST_F(ChecksCommand, WithoutTheMicrFontItSaysSoOnce) {
   const bool installed = !testing::RunProgram("/usr/bin/fc-list", {"GnuMICR"}).out.empty();
   ReaderConfiguration configuration = testing::FilledConfiguration(MicrType::PictavoRs232);
   configuration.tessel = std::string(9 * 42, '1');
-  const ProgramRun run = Cli({"checks", WriteDocument("long.mic", configuration), "--kind", "sfl", "-o", File("sfl.pdf")});
+  const ProgramRun run =
+      Cli({"checks", WriteDocument("long.mic", configuration), "--kind", "sfl", "-o", File("sfl.pdf")});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   std::size_t said = 0;
   for (std::size_t at = run.err.find("\"GnuMICR\" font is not installed"); at != std::string::npos;

@@ -19,9 +19,9 @@ using print::Align;
 using print::FontRole;
 using print::Page;
 using print::PageArea;
-using testing::FixedMetrics;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using testing::FixedMetrics;
 
 // US Letter inside quarter-inch margins: the 11-inch page's top is 25 units above the area's.
 constexpr PageArea kArea{800, -1050};

@@ -107,8 +107,8 @@ TEST_F(MakeSwaplet, OkPrintsTheChecksAndCancelGoesBackToTheReport) {
   EXPECT_EQ(checks.find("MICR Type ="), std::string::npos);
   PrintedText();
   const bool installed = print::ui::MicrFontInstalled();
-  EXPECT_EQ(prompter_.Texts(), installed ? std::vector<std::string>{}
-                                         : std::vector<std::string>{std::string(kMicrFontMissingNotice)});
+  EXPECT_EQ(prompter_.Texts(),
+            installed ? std::vector<std::string>{} : std::vector<std::string>{std::string(kMicrFontMissingNotice)});
 
   QString offered;
   RunDialog([&](QWidget* dialog) {

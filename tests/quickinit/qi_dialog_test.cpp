@@ -130,6 +130,7 @@ TEST_F(QiDialogTest, EachKindSetsItsTextsAndControls) {
   const std::string directions =
       "Directions:\nRun the swaplet check\nthrough the MICR reader.  If\nthe LED blinks green, the\nswaplet check has "
       "been\naccepted.  If it turns red, re-\ninsert the check.";
+  // clang-format off
   const Case cases[] = {
       {kCalibrate, CheckKind::Calibrate, 1, "CALIBRATION MODE Q.I.C", "=", {}, {kNotes, kCustomText, kParseText},
        {}, {kMicrLine, kBarCodes, kParseTable, kCustomNotes}},
@@ -147,6 +148,7 @@ TEST_F(QiDialogTest, EachKindSetsItsTextsAndControls) {
       {kPictavo, CheckKind::Pictavo, 0, "SWITCHES", "Rev: R01.01.00A\n\nFormat Rev: 1\n\nFile: ", {kNotes},
        {kCustomText}, {kMicrLine, kSwa, kSwb, kSwc, kHwBox, kFc, kBarCodes}, {kSwaB, kCustomNotes}},
   };
+  // clang-format on
   Open(MicrType::PictavoRs232);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.radio);

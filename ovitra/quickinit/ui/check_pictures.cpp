@@ -29,7 +29,8 @@ QImage ReaderPicture() {
   painter.setBrush(QColor(0xf3, 0xf6, 0xe8));
   painter.drawRect(QRectF(w * 0.08, h * 0.06, w * 0.5, h * 0.42));
   painter.setPen(QPen(QColor(0x30, 0x30, 0x30), 0.6));
-  for (int i = 0; i < 9; ++i) painter.drawLine(QPointF(w * 0.12 + i * 2.6, h * 0.40), QPointF(w * 0.12 + i * 2.6 + 1.4, h * 0.40));
+  for (int i = 0; i < 9; ++i)
+    painter.drawLine(QPointF(w * 0.12 + i * 2.6, h * 0.40), QPointF(w * 0.12 + i * 2.6 + 1.4, h * 0.40));
   // The body with its track.
   QPainterPath body;
   body.addRoundedRect(QRectF(1, h * 0.3, w - 2, h * 0.66), 5, 5);
@@ -66,7 +67,9 @@ QImage MakerLogo() {
   painter.drawRoundedRect(QRectF(1, 4, h - 8, h - 8), 6, 6);
   painter.setBrush(Qt::white);
   const qreal bar = (h - 8) / 9;
-  for (int i = 0; i < 3; ++i) painter.drawRect(QRectF(1 + bar * (1.5 + i * 2.3), 4 + bar * (1.5 + (i % 2) * 2), bar * 1.2, bar * (6 - (i % 2) * 2)));
+  for (int i = 0; i < 3; ++i)
+    painter.drawRect(
+        QRectF(1 + bar * (1.5 + i * 2.3), 4 + bar * (1.5 + (i % 2) * 2), bar * 1.2, bar * (6 - (i % 2) * 2)));
   QFont font(QStringLiteral("Arial"));
   font.setPixelSize(static_cast<int>(h * 0.42));
   font.setBold(true);

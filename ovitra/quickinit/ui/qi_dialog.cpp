@@ -27,8 +27,8 @@ constexpr std::array<int, kExtendedSettingCount> kSettingBoxIds = {
     1228, 1229, 1230, 1231, 1232, 1233, 1234, 1235, 1236, 1237, 1238, 1239, 1244, 1245, 1246, 1247, 1248, 1249, 1250,
     1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258, 1259, 1260, 1261, 1262, 1263, 1264, 1280, 1324, 1325, 1346};
 
-const QString kCustomNotes = QStringLiteral(
-    "Notes:\nThe allowable characters are:\n\nDigits 0-9\nSpace $ T U -\n\nXX is replaced by checksum.");
+const QString kCustomNotes =
+    QStringLiteral("Notes:\nThe allowable characters are:\n\nDigits 0-9\nSpace $ T U -\n\nXX is replaced by checksum.");
 
 QCheckBox* Box(const char* text, int id) {
   return WithId(new QCheckBox(QString::fromLatin1(text)), id);
@@ -207,8 +207,16 @@ void CQiDlg::ShowChoices(const QuickInitChoices& choices) {
   two_line_->setChecked(choices.flags.two_line_micr);
   hires_->setChecked(choices.flags.hires);
   const MicrLineBoxes& m = choices.micr_line;
-  for (auto [box, checked] : {std::pair{swa_, m.SWA}, {swb_, m.SWB}, {swc_, m.SWC}, {swd_, m.SWD}, {swe_, m.SWE},
-                              {swf_, m.SWF}, {swi_, m.SWI}, {hw_, m.HW}, {swa_b_, m.SWA_B}, {fc_, m.FC}})
+  for (auto [box, checked] : {std::pair{swa_, m.SWA},
+                              {swb_, m.SWB},
+                              {swc_, m.SWC},
+                              {swd_, m.SWD},
+                              {swe_, m.SWE},
+                              {swf_, m.SWF},
+                              {swi_, m.SWI},
+                              {hw_, m.HW},
+                              {swa_b_, m.SWA_B},
+                              {fc_, m.FC}})
     box->setChecked(checked);
   for (std::size_t n = 0; n < settings_.size(); ++n) settings_[n]->setChecked(choices.bar_codes.settings[n]);
   sfl_->setChecked(choices.bar_codes.SFL);
@@ -240,9 +248,8 @@ QuickInitChoices CQiDlg::Choices() const {
   QuickInitChoices choices = base_;
   choices.kind = kind_;
   choices.flags = {permanent_->isChecked(), print_text_->isChecked(), two_line_->isChecked(), hires_->isChecked()};
-  choices.micr_line = {swa_->isChecked(), swb_->isChecked(), swc_->isChecked(),   swd_->isChecked(),
-                       swe_->isChecked(), swf_->isChecked(), swi_->isChecked(),   hw_->isChecked(),
-                       swa_b_->isChecked(), fc_->isChecked()};
+  choices.micr_line = {swa_->isChecked(), swb_->isChecked(), swc_->isChecked(), swd_->isChecked(),   swe_->isChecked(),
+                       swf_->isChecked(), swi_->isChecked(), hw_->isChecked(),  swa_b_->isChecked(), fc_->isChecked()};
   for (std::size_t n = 0; n < settings_.size(); ++n) choices.bar_codes.settings[n] = settings_[n]->isChecked();
   choices.bar_codes.SFL = sfl_->isChecked();
   choices.parse_action = ChosenAction();
@@ -275,8 +282,16 @@ void CQiDlg::ApplyControls() {
   const QuickInitControls shown = ControlsFor(kind_, ChosenAction(), presence_);
   micr_line_->setVisible(shown.micr_line_group);
   const MicrLineBoxes& m = shown.micr_line;
-  for (auto [box, visible] : {std::pair{swa_, m.SWA}, {swb_, m.SWB}, {swc_, m.SWC}, {swd_, m.SWD}, {swe_, m.SWE},
-                              {swf_, m.SWF}, {swi_, m.SWI}, {hw_, m.HW}, {swa_b_, m.SWA_B}, {fc_, m.FC}})
+  for (auto [box, visible] : {std::pair{swa_, m.SWA},
+                              {swb_, m.SWB},
+                              {swc_, m.SWC},
+                              {swd_, m.SWD},
+                              {swe_, m.SWE},
+                              {swf_, m.SWF},
+                              {swi_, m.SWI},
+                              {hw_, m.HW},
+                              {swa_b_, m.SWA_B},
+                              {fc_, m.FC}})
     box->setVisible(visible);
   bar_codes_->setVisible(shown.bar_codes);
   for (std::size_t n = 0; n < settings_.size(); ++n) settings_[n]->setVisible(shown.bar_codes && shown.settings[n]);
