@@ -122,6 +122,16 @@ void WedgeExchange(CTesselApp& app, std::string_view command, std::string& reply
 void UsbExchange(CTesselApp& app, std::string_view command, std::string& reply, std::uint16_t wait_ms) {
   reply.clear();
   if (command.empty()) return;
+  // The reader may type its answer while the command is still being sent.
+  struct Collecting {
+    KeystrokeSource* keys;
+    explicit Collecting(KeystrokeSource* k) : keys(k) {
+      if (keys != nullptr) keys->BeginCollecting();
+    }
+    ~Collecting() {
+      if (keys != nullptr) keys->EndCollecting();
+    }
+  } collecting(app.services.keystrokes);
   if (app.services.usb != nullptr) reply = app.services.usb->Send(command.substr(0, kMaxSerialRead));
   if (reply.empty()) CollectKeystrokes(app, reply, wait_ms);
 }
