@@ -4,12 +4,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/input.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <mutex>
 #include <thread>
 
 #include "ovitra/link/command_set.h"
+#include "ovitra/link/device_keystrokes.h"
 #include "ovitra/link/exchange.h"
 #include "tests/support/link_fixture.h"
 
@@ -248,6 +255,45 @@ TEST_F(UsbLinkTest, ConnectReaderSaysWhetherTheUsbPortOpenedAndTheReaderAnswered
     EXPECT_EQ(status, c.status) << c.typed;
   }
   EXPECT_TRUE(bridge.Connected()) << "the device stays open after a failed SWB read";
+}
+
+TEST_F(UsbLinkTest, KeypadDigitsFromTheReadersKeyboardDeviceFollowTheTelephoneKeypadFlag) {
+  char folder_pattern[] = "/tmp/usb-keys-XXXXXX";
+  const std::string folder = mkdtemp(folder_pattern);
+  const std::string fifo = folder + "/keyboard";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  platform::EvdevKeyboard keyboard;
+  ASSERT_EQ(keyboard.Open(fifo), std::nullopt);
+  DeviceKeystrokes keys(keyboard);
+  f.app.services.keystrokes = &keys;
+  const int writer = open(fifo.c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  const auto type_keys = [&](std::initializer_list<std::uint16_t> codes) {
+    for (const std::uint16_t code : codes) {
+      for (const std::int32_t value : {1, 0}) {
+        input_event event{};
+        event.type = EV_KEY;
+        event.code = code;
+        event.value = value;
+        ASSERT_EQ(write(writer, &event, sizeof event), static_cast<ssize_t>(sizeof event));
+      }
+    }
+  };
+  struct Case {
+    std::uint8_t telephone_keypad;
+    std::string reply;
+  };
+  for (const Case& c : {Case{0, "1234567890\r"}, Case{1, "7894561230\r"}}) {
+    f.app.settings.telephone_keypad = c.telephone_keypad;
+    library.during_send = [&] {
+      type_keys({KEY_KP1, KEY_KP2, KEY_KP3, KEY_KP4, KEY_KP5, KEY_KP6, KEY_KP7, KEY_KP8, KEY_KP9, KEY_KP0, KEY_KPENTER});
+    };
+    std::string reply, error;
+    Exchange(f.app, "0746430D", reply, error, "\r", 800);
+    EXPECT_EQ(reply, c.reply) << "telephone keypad flag " << int(c.telephone_keypad);
+  }
+  close(writer);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
