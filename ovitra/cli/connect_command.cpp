@@ -37,6 +37,7 @@ int RunConnect(CommandContext& context) {
   if (!parsed->Positionals().empty()) return UsageError(context, Self(), "connect takes no arguments, only options");
   LinkSession session(context.err);
   if (const auto problem = session.ApplyOptions(*parsed)) return UsageError(context, Self(), *problem);
+  if (!session.PrepareUsbKeyboard(context.err)) return kExitNoConnection;
   CTesselApp& app = session.App();
 
   context.out << kTestingMessage << std::endl;
@@ -47,9 +48,18 @@ int RunConnect(CommandContext& context) {
   if (passed) {
     if (app.settings.interface_type == kInterfaceRs232) context.out << DescribeSerialLine(app, app.settings) << '\n';
   } else {
-    context.err << (app.settings.interface_type == kInterfaceWedge
-                        ? "Check the keyboard device (--keyboard-device) and that the reader is attached.\n"
-                        : "Check the port and the line settings; `ovitra-cli detect` searches for them.\n");
+    switch (app.settings.interface_type) {
+      case kInterfaceWedge:
+        context.err << "Check the keyboard device (--keyboard-device) and that the reader is attached.\n";
+        break;
+      case kInterfaceUsbKb:
+        context.err << "Check that the reader is plugged in and that its keyboard device (--usb-keyboard) is the "
+                       "reader's.\n";
+        break;
+      default:
+        context.err << "Check the port and the line settings; `ovitra-cli detect` searches for them.\n";
+        break;
+    }
   }
   if (!session.SaveIfAsked(*parsed, context.err)) return kExitFailed;
   return passed ? kExitOk : kExitNoConnection;

@@ -64,6 +64,7 @@ int RunDownload(CommandContext& context) {
   }
   // The command line's link options win over what the document's type implies.
   if (const auto problem = session.ApplyOptions(*parsed)) return UsageError(context, Self(), *problem);
+  if (!session.PrepareUsbKeyboard(context.err)) return kExitNoConnection;
   const MicrType document_type = document.configuration.micr_type;
   if (document_type == MicrType::None) {
     context.err << "ovitra-cli download: \"" << path

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "ovitra/link/exchange.h"
+#include "ovitra/link/linked_dravik.h"
 
 namespace ovitra::cli {
 namespace {
@@ -11,7 +12,11 @@ namespace {
 constexpr OptionSpec kLinkOptions[] = {
     {"port", '\0', true},      {"baud", '\0', true},      {"parity", '\0', true},          {"data-bits", '\0', true},
     {"stop-bits", '\0', true}, {"interface", '\0', true}, {"keyboard-device", '\0', true}, {"save", '\0', false},
+    {"usb-keyboard", '\0', true},
 };
+
+// The USB vendor ID of the readers the card reader library opens (its default).
+constexpr std::uint16_t kUsbReaderVendorId = 0x3E7A;
 
 constexpr std::string_view kParityNames[] = {"none", "odd", "even", "mark"};
 
@@ -26,13 +31,15 @@ std::optional<std::uint8_t> ParityIndex(std::string_view text) {
 
 const std::string_view kLinkOptionsHelp =
     "Link options (default: the saved settings; given values are saved only with --save):\n"
-    "  --interface I       rs232 or wedge\n"
+    "  --interface I       rs232, wedge or usb (a USB reader in keyboard mode)\n"
     "  --port P            COMn (see `ovitra-cli ports`) or a device path such as /dev/ttyUSB0\n"
     "  --baud B            300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600 or 115200\n"
     "  --parity P          none, odd, even or mark\n"
     "  --data-bits D       7 or 8\n"
     "  --stop-bits S       1 or 2\n"
     "  --keyboard-device F the keyboard-wedge device the reader's commands go to\n"
+    "  --usb-keyboard F    the USB reader's keyboard device (/dev/input/eventN), where it\n"
+    "                      types its answers; found by the reader's vendor ID when not given\n"
     "  --save              keep the given values as the saved settings\n"
     "Settings live under $XDG_CONFIG_HOME (default ~/.config); point it elsewhere to keep\n"
     "a run apart from them.\n";
@@ -46,7 +53,8 @@ std::vector<OptionSpec> WithLinkOptions(std::initializer_list<OptionSpec> own) {
 LinkSession::LinkSession(std::ostream& err)
     : prompter_(err, PromptAnswer::No),
       keyboard_(""),
-      app_(store_, AppServices{clock_, prompter_, opener_, &keyboard_, &keyboard_, nullptr}) {
+      usb_(LinkedDravikExports()),
+      app_(store_, AppServices{clock_, prompter_, opener_, &keyboard_, &keyboard_, &usb_}) {
   app_.LoadSettings();
   // The command line keeps using the port saved last; the window program chooses anew.
   if (const auto port = store_.ReadInt(settings_key::kGroup, settings_key::kSerialPortIndex);
@@ -84,8 +92,10 @@ std::optional<std::string> LinkSession::ApplyOptions(const ParsedArguments& pars
       s.interface_type = kInterfaceRs232;
     } else if (*value == "wedge") {
       s.interface_type = kInterfaceWedge;
+    } else if (*value == "usb") {
+      s.interface_type = kInterfaceUsbKb;
     } else {
-      return "--interface takes rs232 or wedge, not \"" + *value + "\"";
+      return "--interface takes rs232, wedge or usb, not \"" + *value + "\"";
     }
   }
   // Every port given is resolved (and numbered) in order; the last one is used.
@@ -118,7 +128,29 @@ std::optional<std::string> LinkSession::ApplyOptions(const ParsedArguments& pars
     s.stop_bits_index = static_cast<std::uint8_t>(*value == "1" ? 0 : 1);
   }
   if (const auto value = parsed.Value("keyboard-device")) keyboard_.SetPath(*value);
+  if (const auto value = parsed.Value("usb-keyboard")) usb_keyboard_path_ = *value;
   return std::nullopt;
+}
+
+bool LinkSession::PrepareUsbKeyboard(std::ostream& err) {
+  if (app_.settings.interface_type != kInterfaceUsbKb) return true;
+  app_.services.keystrokes = &usb_keystrokes_;
+  if (!usb_.EnsureConnected()) return true;
+  std::string path = usb_keyboard_path_;
+  if (path.empty()) {
+    const std::vector<std::string> found = platform::KeyboardDevicesOfVendor(kUsbReaderVendorId);
+    if (found.empty()) {
+      err << "The USB reader's keyboard device, where it types its answers, was not found (no /dev/input/event* of "
+             "vendor 3e7a is a keyboard); name it with --usb-keyboard /dev/input/eventN.\n";
+      return false;
+    }
+    path = found.front();
+  }
+  if (const auto problem = usb_keyboard_.Open(path)) {
+    err << *problem << '\n';
+    return false;
+  }
+  return true;
 }
 
 bool LinkSession::SaveIfAsked(const ParsedArguments& parsed, std::ostream& err) {

@@ -11,6 +11,9 @@
 #include "ovitra/cli/arguments.h"
 #include "ovitra/cli/console_prompter.h"
 #include "ovitra/cli/device_keyboard.h"
+#include "ovitra/link/device_keystrokes.h"
+#include "ovitra/link/usb_bridge.h"
+#include "platform/evdev_keyboard.h"
 #include "platform/qt/qsettings_store.h"
 
 namespace ovitra::cli {
@@ -33,9 +36,15 @@ class LinkSession {
   CTesselApp& App() { return app_; }
   ConsolePrompter& Prompter() { return prompter_; }
 
-  // Applies --interface, --port, --baud, --parity, --data-bits, --stop-bits and
-  // --keyboard-device over the saved settings. Returns a sentence for a usage error.
+  // Applies --interface, --port, --baud, --parity, --data-bits, --stop-bits,
+  // --keyboard-device and --usb-keyboard over the saved settings. Returns a sentence for
+  // a usage error.
   std::optional<std::string> ApplyOptions(const ParsedArguments& parsed);
+  // On USB KB: opens the reader through the card reader library and then its keyboard
+  // device, where its answers are typed. False, having said why and what to do, when
+  // the reader is there but its keyboard device cannot be read. Without a reader it
+  // leaves the saying to the command ("Cannot open USB Port.").
+  bool PrepareUsbKeyboard(std::ostream& err);
   // The COM number of a port name (COMn or a device path); a sentence on failure.
   std::optional<int> ResolvePort(std::string_view name, std::string& problem);
   // Saves the settings when --save was given; false (and says why) when that failed.
@@ -47,6 +56,10 @@ class LinkSession {
   ConsolePrompter prompter_;
   SystemSerialPortOpener opener_;
   DeviceKeyboard keyboard_;
+  UsbBridge usb_;
+  platform::EvdevKeyboard usb_keyboard_;
+  DeviceKeystrokes usb_keystrokes_{usb_keyboard_};
+  std::string usb_keyboard_path_;  // empty: found by the readers' vendor ID
   CTesselApp app_;
 };
 

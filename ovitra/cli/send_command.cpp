@@ -15,8 +15,9 @@ int RunSend(CommandContext& context);
 const std::string kUsage = std::string(
                                "Usage: ovitra-cli send [link options] TEXT\n"
                                "\n"
-                               "Sends TEXT to the reader as one framed command (CR, GS, TEXT, CR) and prints\n"
-                               "the reply, with every byte outside 32-126 shown as <n> (so a final CR reads <13>).\n"
+                               "Sends TEXT to the reader as one framed command (CR, GS, TEXT, CR; over USB the\n"
+                               "hex text 07, TEXT in hex, 0D) and prints the reply, with every byte outside\n"
+                               "32-126 shown as <n> (so a final CR reads <13>).\n"
                                "For example `ovitra-cli send VR` reads the version and `ovitra-cli send SWB` the\n"
                                "switch register B.\n"
                                "\n") +
@@ -41,6 +42,7 @@ int RunSend(CommandContext& context) {
   if (text.empty()) return UsageError(context, Self(), "the command TEXT is empty");
   LinkSession session(context.err);
   if (const auto problem = session.ApplyOptions(*parsed)) return UsageError(context, Self(), *problem);
+  if (!session.PrepareUsbKeyboard(context.err)) return kExitNoConnection;
   CTesselApp& app = session.App();
 
   OpenPort(app, error);

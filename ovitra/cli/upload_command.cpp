@@ -53,6 +53,7 @@ int RunUpload(CommandContext& context) {
   }
   LinkSession session(context.err);
   if (const auto problem = session.ApplyOptions(*parsed)) return UsageError(context, Self(), *problem);
+  if (!session.PrepareUsbKeyboard(context.err)) return kExitNoConnection;
   CTesselApp& app = session.App();
 
   ConfigurationDocument document;
