@@ -7,6 +7,7 @@
 
 #include "ovitra/app/ui/ovitra_program.h"
 #include "ovitra/app/ui/program_icon.h"
+#include "ovitra/link/linked_dravik.h"
 #include "platform/qt/qsettings_store.h"
 
 int main(int argc, char** argv) {
@@ -14,7 +15,12 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Ovitra"));
   QApplication::setWindowIcon(ovitra::ui::ProgramIcon());
   platform::QSettingsStore store;
-  ovitra::ui::OvitraProgram program(store);
+  // USB KB readers through the card reader library; their typed answers reach the
+  // program's keyboard capture like any other keystrokes.
+  ovitra::UsbBridge usb(ovitra::LinkedDravikExports());
+  ovitra::ui::ProgramParts parts;
+  parts.usb = &usb;
+  ovitra::ui::OvitraProgram program(store, parts);
   std::vector<std::string> parameters;
   for (const QString& argument : QApplication::arguments().mid(1)) parameters.push_back(argument.toStdString());
   if (!program.Start(parameters, std::filesystem::current_path())) return 1;
