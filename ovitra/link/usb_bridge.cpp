@@ -22,8 +22,8 @@ int HexValue(char c) {
   return -1;
 }
 
-}  // namespace
-
+// A reply of upper-case hex digits (and CR) decoded two at a time up to the first zero
+// byte; anything else (a typed answer, lowercase hex) unchanged.
 std::string DecodeUsbReply(std::string_view returned) {
   if (!std::all_of(returned.begin(), returned.end(), IsUpperHexOrCr)) return std::string(returned);
   std::string decoded;
@@ -40,6 +40,8 @@ std::string DecodeUsbReply(std::string_view returned) {
   }
   return decoded;
 }
+
+}  // namespace
 
 UsbBridge::UsbBridge(DravikExports exports) : exports_(exports) {}
 

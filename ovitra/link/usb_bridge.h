@@ -60,8 +60,4 @@ class UsbBridge final : public UsbTransport {
   std::atomic_flag closing_;
 };
 
-// The library's view of a reply as UsbSend passes it on: upper-case hex digits (and CR)
-// decoded two at a time up to the first zero byte, anything else unchanged.
-std::string DecodeUsbReply(std::string_view returned);
-
 }  // namespace ovitra

@@ -99,7 +99,7 @@ TEST(LinkCommands, BadPortNamesAndOptionValuesAreUsageErrors) {
       {"send", "--port", "COM5", "VR"},  {"send", "--port", "/dev/no-such-port", "VR"},
       {"connect", "--baud", "1234"},     {"connect", "--parity", "space"},
       {"connect", "--data-bits", "9"},   {"connect", "--stop-bits", "0"},
-      {"connect", "--interface", "usb"}, {"send"},
+      {"connect", "--interface", "serial"}, {"send"},
   };
   for (const auto& args : cases) {
     const auto run = Cli(args);
