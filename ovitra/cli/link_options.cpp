@@ -52,9 +52,8 @@ std::vector<OptionSpec> WithLinkOptions(std::initializer_list<OptionSpec> own) {
 
 LinkSession::LinkSession(std::ostream& err)
     : prompter_(err, PromptAnswer::No),
-      keyboard_(""),
       usb_(LinkedDravikExports()),
-      app_(store_, AppServices{clock_, prompter_, opener_, &keyboard_, &keyboard_, &usb_}) {
+      app_(store_, AppServices{clock_, prompter_, opener_, &keyboard_, &keystrokes_, &usb_}) {
   app_.LoadSettings();
   // The command line keeps using the port saved last; the window program chooses anew.
   if (const auto port = store_.ReadInt(settings_key::kGroup, settings_key::kSerialPortIndex);

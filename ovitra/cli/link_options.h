@@ -10,8 +10,9 @@
 #include "ovitra/app/tessel_app.h"
 #include "ovitra/cli/arguments.h"
 #include "ovitra/cli/console_prompter.h"
-#include "ovitra/cli/device_keyboard.h"
+#include "ovitra/link/device_keyboard_driver.h"
 #include "ovitra/link/device_keystrokes.h"
+#include "ovitra/link/keystroke_source.h"
 #include "ovitra/link/usb_bridge.h"
 #include "platform/evdev_keyboard.h"
 #include "platform/qt/qsettings_store.h"
@@ -23,6 +24,17 @@ std::vector<OptionSpec> WithLinkOptions(std::initializer_list<OptionSpec> own);
 
 // Help text of the transport options, for the commands' usage.
 extern const std::string_view kLinkOptionsHelp;
+
+// The command line's keystrokes: a wedge reader's typed reply comes back on the
+// keyboard device the command went to.
+class WedgeKeystrokes final : public KeystrokeSource {
+ public:
+  explicit WedgeKeystrokes(DeviceKeyboardDriver& driver) : driver_(driver) {}
+  std::string TakeTyped() override { return driver_.ReadAvailable(); }
+
+ private:
+  DeviceKeyboardDriver& driver_;
+};
 
 // What a reader command works with: the saved settings (QSettings; XDG_CONFIG_HOME
 // points them elsewhere), the system's serial ports and wedge device, and the
@@ -55,7 +67,8 @@ class LinkSession {
   SystemClock clock_;
   ConsolePrompter prompter_;
   SystemSerialPortOpener opener_;
-  DeviceKeyboard keyboard_;
+  DeviceKeyboardDriver keyboard_;
+  WedgeKeystrokes keystrokes_{keyboard_};
   UsbBridge usb_;
   platform::EvdevKeyboard usb_keyboard_;
   DeviceKeystrokes usb_keystrokes_{usb_keyboard_};

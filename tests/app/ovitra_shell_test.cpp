@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -12,11 +14,15 @@
 #include <QToolBar>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "ovitra/app/ui/control_id.h"
 #include "ovitra/app/ui/main_frame.h"
 #include "ovitra/app/ui/ovitra_program.h"
 #include "ovitra/document/ui/tessel_doc.h"
+#include "ovitra/link/command_set.h"
+#include "ovitra/link/exchange.h"
+#include "tests/support/pty_pair.h"
 #include "tests/support/scripted_prompter.h"
 #include "tests/support/ui_support.h"
 
@@ -255,6 +261,66 @@ TEST_F(ShellTest, SavedDocumentsReopenFromTheCommandLineAndTheRecentFileList) {
   EXPECT_EQ(reopened.Frame().windowTitle(), QStringLiteral("Ovitr - Ovitra"));
   first->trigger();
   EXPECT_EQ(reopened.Frame().windowTitle(), QStringLiteral("reader.mic - Ovitra"));
+}
+
+
+// A keyboard-wedge reader: the program writes each command to the reader's keyboard
+// device, and the reader answers by typing, which reaches the program as key events.
+TEST_F(ShellTest, WedgeExchangeWritesTheCommandToTheKeyboardDeviceAndTakesTheTypedReplyFromKeyEvents) {
+  testing::PtyPair keyboard;
+  {
+    const auto settings = testing::ProgramSettings();
+    settings->setValue(QStringLiteral("data/INTERFACE_TYPE"), kInterfaceWedge);
+    settings->setValue(QStringLiteral("wedge/KEYBOARD_DEVICE"), QString::fromStdString(keyboard.SlavePath()));
+  }
+  OvitraProgram& program = Start();
+  ASSERT_TRUE(started_);
+  const std::string framed = "\r\x1dVR\r";
+  std::string received;
+  QWindow* window = program.Frame().windowHandle();
+  ASSERT_NE(window, nullptr);
+  // Typed keys join the window system's input queue from another thread, as a keyboard's
+  // do (QTest's key functions deliver them at once, which no typing reader does).
+  std::thread reader([&] {
+    received = keyboard.ReadMaster(framed.size(), 5000);
+    for (const char c : std::string("Version NW 2.1\r")) {
+      const int key = c == '\r' ? Qt::Key_Return : QChar(c).toUpper().unicode();
+      const QString text(QChar::fromLatin1(c));
+      for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(window, type, key,
+                                                                                            Qt::NoModifier, text);
+      }
+    }
+  });
+  std::string error;
+  OpenPort(program.App(), error);
+  std::string version;
+  const bool answered = error.empty() && ReadVersion(program.App(), version);
+  reader.join();
+  ClosePort(program.App());
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(received, framed);
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(version, "Version NW 2.1");
+  EXPECT_EQ(prompter_.Texts(), std::vector<std::string>{});
+}
+
+TEST_F(ShellTest, WedgeWithoutAKeyboardDeviceSaysTheKeyboardPortIsNotOpen) {
+  const std::string missing = (directory_ / "no-such-device").string();
+  for (const std::string& device : {std::string(), missing}) {
+    testing::ClearProgramSettings();
+    {
+      const auto settings = testing::ProgramSettings();
+      settings->setValue(QStringLiteral("data/INTERFACE_TYPE"), kInterfaceWedge);
+      if (!device.empty()) settings->setValue(QStringLiteral("wedge/KEYBOARD_DEVICE"), QString::fromStdString(device));
+    }
+    prompter_ = {};
+    OvitraProgram& program = Start();
+    std::string error;
+    OpenPort(program.App(), error);
+    EXPECT_EQ(error, "Can't open keyboard port") << device;
+    EXPECT_EQ(prompter_.Texts(), std::vector<std::string>{"Keyboard port not open"}) << device;
+  }
 }
 
 }  // namespace

@@ -29,18 +29,20 @@ std::vector<platform::SerialPortInfo> SystemAndNamedPorts() {
 }  // namespace
 
 AppServices OvitraProgram::Services(ProgramParts& parts, GuiClock& clock, QtPrompter& prompter,
-                                    SystemSerialPortOpener& serial, KeyboardCapture& capture) {
+                                    SystemSerialPortOpener& serial, DeviceKeyboardDriver& keyboard,
+                                    KeyboardCapture& capture) {
   return AppServices{clock,
                      parts.prompter != nullptr ? *parts.prompter : prompter,
                      parts.serial != nullptr ? *parts.serial : serial,
-                     parts.keyboard,
+                     parts.keyboard != nullptr ? parts.keyboard : &keyboard,
                      &capture,
                      parts.usb};
 }
 
 OvitraProgram::OvitraProgram(platform::SettingsStore& store, ProgramParts parts)
-    : list_ports_(parts.list_ports ? parts.list_ports : &SystemAndNamedPorts),
-      app_(store, Services(parts, clock_, qt_prompter_, system_serial_, capture_)),
+    : device_keyboard_(store.ReadString(settings_key::kWedgeGroup, settings_key::kKeyboardDevice).value_or("")),
+      list_ports_(parts.list_ports ? parts.list_ports : &SystemAndNamedPorts),
+      app_(store, Services(parts, clock_, qt_prompter_, system_serial_, device_keyboard_, capture_)),
       recent_(store) {
   capture_.Attach(&app_);
 }

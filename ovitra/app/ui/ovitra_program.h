@@ -12,6 +12,7 @@
 #include "ovitra/app/ui/keyboard_capture.h"
 #include "ovitra/app/ui/qt_prompter.h"
 #include "ovitra/document/recent_file_list.h"
+#include "ovitra/link/device_keyboard_driver.h"
 #include "platform/serial_ports.h"
 
 namespace ovitra::ui {
@@ -21,8 +22,8 @@ class CTesselDoc;
 class CTesselView;
 
 // What the program reaches the outside world through; null members get the
-// program's own (the system's serial ports, message boxes, and the system's port list
-// with the devices OVITRA_SERIAL_PORTS names).
+// program's own (the system's serial ports, the keyboard-wedge device of the settings,
+// message boxes, and the system's port list with the devices OVITRA_SERIAL_PORTS names).
 struct ProgramParts {
   SerialPortOpener* serial = nullptr;
   KeyboardDriver* keyboard = nullptr;
@@ -63,12 +64,14 @@ class OvitraProgram final : public QObject {
 
  private:
   static AppServices Services(ProgramParts& parts, GuiClock& clock, QtPrompter& prompter,
-                              SystemSerialPortOpener& serial, KeyboardCapture& capture);
+                              SystemSerialPortOpener& serial, DeviceKeyboardDriver& keyboard,
+                              KeyboardCapture& capture);
   void OpenFiles(const QStringList& paths);
 
   GuiClock clock_;
   QtPrompter qt_prompter_;
   SystemSerialPortOpener system_serial_;
+  DeviceKeyboardDriver device_keyboard_;  // writes wedge commands; the typed replies come through capture_
   KeyboardCapture capture_;
   std::function<std::vector<platform::SerialPortInfo>()> list_ports_;
   CTesselApp app_;
