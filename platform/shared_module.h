@@ -32,4 +32,8 @@ private:
   std::filesystem::path path_;
 };
 
+// The file of the loaded library or program that holds `address`, as an absolute path;
+// empty when the system cannot tell.
+std::filesystem::path FileHoldingAddress(const void* address);
+
 }  // namespace platform

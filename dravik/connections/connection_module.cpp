@@ -6,8 +6,11 @@
 
 #include "dravik/connections/diagnostics.h"
 
+#ifndef DRAVIK_MODULE_SUBDIR
+#define DRAVIK_MODULE_SUBDIR "dravik/modules"
+#endif
 #ifndef DRAVIK_MODULE_DIR
-#define DRAVIK_MODULE_DIR "/usr/local/lib/dravik/modules"
+#define DRAVIK_MODULE_DIR "/usr/local/lib/" DRAVIK_MODULE_SUBDIR
 #endif
 
 namespace dravik {
@@ -152,6 +155,13 @@ void ConnectionModule::Destroy(const DravikModuleConnection& connection) { conne
 std::filesystem::path ModuleLoader::DefaultDirectory() {
   const char* directory = std::getenv(kDirectoryVariable);
   if (directory != nullptr && *directory != '\0') return directory;
+  // An installed library finds its modules beside itself, so an installed tree may move.
+  static const char kInThisLibrary = 0;
+  if (const auto library = platform::FileHoldingAddress(&kInThisLibrary); !library.empty()) {
+    std::error_code failed;
+    const std::filesystem::path beside = library.parent_path() / DRAVIK_MODULE_SUBDIR;
+    if (std::filesystem::is_directory(beside, failed)) return beside;
+  }
   return DRAVIK_MODULE_DIR;
 }
 

@@ -62,8 +62,9 @@ private:
 // absolute paths, and keeps every module that loaded.
 class ModuleLoader {
 public:
-  // The directory set at build time; the environment variable DRAVIK_MODULE_DIR
-  // replaces it (the tests point it at the modules they build).
+  // The environment variable DRAVIK_MODULE_DIR when set (the tests point it at the
+  // modules they build); else dravik/modules beside the library file when that exists
+  // (an installed tree, wherever it was moved); else the directory set at build time.
   static std::filesystem::path DefaultDirectory();
   static constexpr const char* kDirectoryVariable = "DRAVIK_MODULE_DIR";
 

@@ -22,4 +22,13 @@ void* SharedModule::Symbol(const char* name) const {
   return ::dlsym(handle_, name);
 }
 
+std::filesystem::path FileHoldingAddress(const void* address) {
+  Dl_info info{};
+  if (::dladdr(address, &info) == 0 || info.dli_fname == nullptr || *info.dli_fname == '\0') return {};
+  std::error_code failed;
+  std::filesystem::path file = std::filesystem::weakly_canonical(info.dli_fname, failed);
+  if (failed || !file.is_absolute()) return {};
+  return file;
+}
+
 }  // namespace platform

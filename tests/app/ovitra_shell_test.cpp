@@ -284,7 +284,7 @@ TEST_F(ShellTest, WedgeExchangeWritesTheCommandToTheKeyboardDeviceAndTakesTheTyp
   std::thread reader([&] {
     received = keyboard.ReadMaster(framed.size(), 5000);
     for (const char c : std::string("Version NW 2.1\r")) {
-      const int key = c == '\r' ? Qt::Key_Return : QChar(c).toUpper().unicode();
+      const int key = c == '\r' ? int{Qt::Key_Return} : int{QChar(c).toUpper().unicode()};
       const QString text(QChar::fromLatin1(c));
       for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
         QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(window, type, key,

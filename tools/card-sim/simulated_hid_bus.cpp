@@ -4,8 +4,11 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <condition_variable>
 #include <map>
+#include <thread>
 
+#include "dravik/carddata/card_report.h"
 #include "dravik/connections/reader_identity.h"
 #include "tools/card-sim/simulated_readers.h"
 
@@ -166,13 +169,88 @@ std::unique_ptr<SimulatedHidBus> BusFromNames(std::string_view names) {
   return bus;
 }
 
-SimulatedHidBus* EnvironmentBus() {
-  static const std::unique_ptr<SimulatedHidBus> bus = []() -> std::unique_ptr<SimulatedHidBus> {
+namespace {
+
+// The product IDs of the readers whose card reports carry the tracks in the clear.
+constexpr std::uint16_t kPlainTrackReaders[] = {0x01, 0x02, 0x03, 0x17};
+
+// The environment's readers, with the thread that swipes the sample card on them when
+// DRAVIK_SIMULATOR_SWIPES asks for it; the thread stops before the readers go.
+class EnvironmentReaders {
+public:
+  EnvironmentReaders() {
     const char* names = std::getenv(kSimulatorVariable);
-    if (names == nullptr || *names == '\0') return nullptr;
-    return BusFromNames(names);
-  }();
-  return bus.get();
+    if (names == nullptr || *names == '\0') return;
+    bus_ = BusFromNames(names);
+    const char* interval = std::getenv(kSwipeIntervalVariable);
+    if (interval == nullptr || *interval == '\0') return;
+    char* end = nullptr;
+    const long milliseconds = std::strtol(interval, &end, 10);
+    if (*end != '\0' || milliseconds <= 0) {
+      std::fprintf(stderr, "dravik: %s takes the milliseconds between swipes (for example 2000), not \"%s\"\n",
+                   kSwipeIntervalVariable, interval);
+      return;
+    }
+    swiper_ = std::thread([this, period = std::chrono::milliseconds(milliseconds)] { Swipe(period); });
+  }
+  ~EnvironmentReaders() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    stop_.notify_all();
+    if (swiper_.joinable()) swiper_.join();
+  }
+  SimulatedHidBus* Bus() const { return bus_.get(); }
+
+private:
+  void Swipe(std::chrono::milliseconds period) {
+    std::unique_lock lock(mutex_);
+    while (!stop_.wait_for(lock, period, [this] { return stopping_; })) {
+      for (const auto& device : bus_->Devices()) {
+        auto reader = std::dynamic_pointer_cast<SimpleFrameReader>(device);
+        if (!reader || reader->Unplugged()) continue;
+        const std::uint16_t product = reader->Info().product_id;
+        reader->Swipe(SampleCardReport(std::find(std::begin(kPlainTrackReaders), std::end(kPlainTrackReaders),
+                                                 product) == std::end(kPlainTrackReaders)));
+      }
+    }
+  }
+
+  std::unique_ptr<SimulatedHidBus> bus_;
+  std::mutex mutex_;
+  std::condition_variable stop_;
+  bool stopping_ = false;
+  std::thread swiper_;
+};
+
+}  // namespace
+
+SimulatedHidBus* EnvironmentBus() {
+  static EnvironmentReaders readers;
+  return readers.Bus();
+}
+
+Bytes SampleCardReport(bool encrypting) {
+  namespace layout = dravik::card_report;
+  constexpr std::string_view kTracks[] = {"%B4111111111111111^SIMULATED/CARD^3012101000000000000?",
+                                          ";4111111111111111=30121010000000000000?", ""};
+  constexpr std::string_view kMaskedTracks[] = {"%B4111110000001111^SIMULATED/CARD^3012000000000000000?",
+                                                ";4111110000001111=30120000000000000000?", ""};
+  // Positions count from the report ID, which the swipe puts in front.
+  const auto put = [](Bytes& report, std::size_t position, std::string_view text) {
+    std::copy(text.begin(), text.end(), report.begin() + static_cast<std::ptrdiff_t>(position - 1));
+  };
+  Bytes report((encrypting ? layout::kStatusValue + 1 : layout::kShortReportMaximum) - 1, 0);
+  for (std::size_t track = 0; track < 3; ++track) {
+    // A simulator has no keys: its "encrypted" tracks are the tracks themselves.
+    report[layout::kTrackLength - 1 + track] = static_cast<std::uint8_t>(kTracks[track].size());
+    put(report, (encrypting ? layout::kEncryptedTrack : layout::kPlainTrack)[track], kTracks[track]);
+    if (!encrypting) continue;
+    report[layout::kMaskedTrackLength - 1 + track] = static_cast<std::uint8_t>(kMaskedTracks[track].size());
+    put(report, layout::kMaskedTrack[track], kMaskedTracks[track]);
+  }
+  return report;
 }
 
 }  // namespace cardsim

@@ -50,8 +50,16 @@ std::unique_ptr<SimulatedHidBus> BusFromNames(std::string_view names);
 
 // The environment variable that makes the library use simulated readers instead of hidapi.
 inline constexpr const char* kSimulatorVariable = "DRAVIK_SIMULATOR";
+// Milliseconds between the sample card swipes of every reader of the environment's bus
+// (for example "2000"); unset, the simulated readers swipe only when a test tells them to.
+inline constexpr const char* kSwipeIntervalVariable = "DRAVIK_SIMULATOR_SWIPES";
 // The process's simulated bus, made from DRAVIK_SIMULATOR on first use; null when the
 // variable is unset or empty. The library and the programs' control calls share it.
 SimulatedHidBus* EnvironmentBus();
+
+// A card report of a simulated test card (ISO tracks 1 and 2, card number 4111111111111111,
+// "SIMULATED/CARD"), without the report ID: what a reader sends when the card is swiped.
+// An encrypting reader's report is the full one, with the tracks also masked.
+Bytes SampleCardReport(bool encrypting);
 
 }  // namespace cardsim
