@@ -31,7 +31,7 @@ constexpr const char* kUsage =
     "the selection is the first item unless --selection says otherwise, and the ARQC is declined\n"
     "(8A023035) unless --approve (8A023030) or --acquirer-response gives another answer.\n"
     "Set DRAVIK_SIMULATOR (for example \"sabrel,wardel\") to use simulated readers instead of\n"
-    "the real ones.\n";
+    "the real ones, and DRAVIK_SIMULATOR_SWIPES=2000 to swipe a test card on them every 2000 ms.\n";
 
 int Usage(const char* message) {
   std::fprintf(stderr, "dravik-cli: %s\n%s", message, kUsage);
