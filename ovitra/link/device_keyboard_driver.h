@@ -20,6 +20,7 @@ class DeviceKeyboardDriver final : public KeyboardDriver {
   const std::string& Path() const { return path_; }
 
   // Null when no path is configured, the device cannot be opened, or it is open already.
+  // The driver must outlive the device it hands out.
   std::unique_ptr<KeyboardDevice> Open() override;
   // What the open device has to read; empty when it is not open. Never waits.
   std::string ReadAvailable();
