@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QInputDevice>
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
 #include <QLabel>
@@ -279,6 +280,7 @@ TEST_F(ShellTest, WedgeExchangeWritesTheCommandToTheKeyboardDeviceAndTakesTheTyp
   std::string received;
   QWindow* window = program.Frame().windowHandle();
   ASSERT_NE(window, nullptr);
+  QInputDevice::primaryKeyboard();  // made on the GUI thread, where Qt's objects belong
   // Typed keys join the window system's input queue from another thread, as a keyboard's
   // do (QTest's key functions deliver them at once, which no typing reader does).
   std::thread reader([&] {
