@@ -12,6 +12,11 @@ bool ExtendedSettingValues::IsPresent(int number) const {
   return row.kind == SettingKind::Source ? !IsNotPresentSource(Source(number)) : !IsNotPresentText(Text(number));
 }
 
+void ResetFieldDesigns(ReaderConfiguration& configuration) {
+  configuration.field_count = 1;
+  configuration.field_designs = FieldDesigns{};
+}
+
 void ApplyTypeDefaults(ReaderConfiguration& configuration, MicrType type, SettingPresence& presence) {
   const MicrTypeInfo* info = FindMicrType(type);
   const TypeDefaultRegisters registers = info ? info->defaults : TypeDefaultRegisters{};
@@ -25,8 +30,7 @@ void ApplyTypeDefaults(ReaderConfiguration& configuration, MicrType type, Settin
   configuration.HW = registers.HW;
   configuration.FC = registers.FC;
   configuration.tessel.clear();
-  configuration.field_count = 1;
-  configuration.field_designs = FieldDesigns{};
+  ResetFieldDesigns(configuration);
   configuration.last_source = configuration_source::kDefault;
   for (const ExtendedSetting& row : kExtendedSettings) {
     if (row.kind == SettingKind::Source) {

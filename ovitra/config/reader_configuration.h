@@ -67,6 +67,10 @@ struct ReaderConfiguration {
   bool operator==(const ReaderConfiguration&) const = default;
 };
 
+// Back to one field design with every design at its default: they no longer describe a
+// tessel string that came from elsewhere.
+void ResetFieldDesigns(ReaderConfiguration& configuration);
+
 // Puts the defaults of `type` into the switch texts, format code, tessel, field designs,
 // extended settings and last source ("Default"), and sets every presence flag when
 // `type` is the image type, else clears them. The MICR type and download option stay.

@@ -259,8 +259,7 @@ class Upload {
       shown.HW = read_.HW;
       if (read_.tessel != configuration_.tessel) {
         // The designs described the old program, not this one.
-        configuration_.field_count = 1;
-        configuration_.field_designs = FieldDesigns{};
+        ResetFieldDesigns(configuration_);
         configuration_.tessel = read_.tessel;
       }
     }

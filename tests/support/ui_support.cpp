@@ -10,7 +10,9 @@
 
 // Under the leak checker: the system's font library keeps a cache for the life of the
 // process, which is not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\n";
+}
 
 namespace ovitra::testing {
 
@@ -88,6 +90,20 @@ void MoveFocus(QWidget* from, QWidget* to) {
   QCoreApplication::processEvents();
   to->setFocus(Qt::TabFocusReason);
   QCoreApplication::processEvents();
+}
+
+void WithPostedModal(const std::function<void()>& command, const std::function<void(QWidget*)>& inside,
+                     int timeout_ms) {
+  bool seen = false;
+  WithModal(
+      [&] {
+        command();
+        WaitUntil([&] { return seen; }, timeout_ms);
+      },
+      [&](QWidget* modal) {
+        seen = true;
+        inside(modal);
+      });
 }
 
 bool WaitUntil(const std::function<bool()>& done, int timeout_ms) {

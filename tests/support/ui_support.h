@@ -33,6 +33,11 @@ bool ShowActive(QWidget* window);
 // when a control loses the focus finish.
 void MoveFocus(QWidget* from, QWidget* to);
 
+// The same for a command that posts the opening of its modal window (as File New posts
+// Configure): waits up to `timeout_ms` for it to open.
+void WithPostedModal(const std::function<void()>& command, const std::function<void(QWidget*)>& inside,
+                     int timeout_ms = 10000);
+
 // Waits, with events running, until `done` holds or `timeout_ms` passed; returns `done()`.
 bool WaitUntil(const std::function<bool()>& done, int timeout_ms);
 

@@ -7,6 +7,7 @@
 #include "ovitra/app/ui/about_dialog.h"
 #include "ovitra/app/ui/ascii_dialog.h"
 #include "ovitra/app/ui/main_frame.h"
+#include "ovitra/config/ui/configure_dialog.h"
 #include "ovitra/document/ui/tessel_doc.h"
 #include "ovitra/document/ui/tessel_view.h"
 #include "ovitra/link/ui/com_dialog.h"
@@ -76,6 +77,9 @@ bool OvitraProgram::Start(const std::vector<std::string>& parameters, const std:
   frame_->Handle(kAsciiTable, [this] { OnAsciiTable(); });
   frame_->Handle(kCommunicationSetup, [this] { OnCommunicationSetup(); });
   frame_->Handle(kCommunicateWithMicr, [this] { OnCommunicateWithMicr(); });
+  frame_->Handle(kConfigure, [this] { OnConfigure(); });
+  // New and Open ask for the command once they have finished.
+  connect(document_, &CTesselDoc::configureRequested, frame_.get(), [this] { Frame().Command(kConfigure)->trigger(); });
   const auto update_title = [this] { frame_->setWindowTitle(document_->Title() + QStringLiteral(" - Ovitra")); };
   connect(document_, &CTesselDoc::titleChanged, frame_.get(), update_title);
   connect(document_, &CTesselDoc::recentFilesChanged, frame_.get(),
@@ -129,6 +133,12 @@ void OvitraProgram::OnAsciiTable() {
 void OvitraProgram::OnCommunicationSetup() {
   CComDialog dialog(app_, list_ports_(), frame_.get());
   dialog.exec();
+}
+
+void OvitraProgram::OnConfigure() {
+  ConfigurationDocument& document = document_->Document();
+  CDialogConfigure dialog(app_, BeginConfigure(document), document, list_ports_, frame_.get());
+  if (dialog.exec() == QDialog::Accepted) AcceptConfigure(document, dialog.Configuration());
 }
 
 void OvitraProgram::OnCommunicateWithMicr() {

@@ -61,6 +61,8 @@ class OvitraProgram final : public QObject {
   void OnAsciiTable();
   void OnCommunicationSetup();
   void OnCommunicateWithMicr();
+  // The document's Configure command: the dialog on a copy, taken back on OK.
+  void OnConfigure();
 
  private:
   static AppServices Services(ProgramParts& parts, GuiClock& clock, QtPrompter& prompter,

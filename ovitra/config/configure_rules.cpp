@@ -1,0 +1,79 @@
+#include "ovitra/config/configure_rules.h"
+
+#include "ovitra/config/extended_settings.h"
+#include "ovitra/config/ip_address.h"
+
+namespace ovitra {
+namespace {
+
+// The number the leading decimal digits of a text spell (0 without any).
+int LeadingNumber(std::string_view text) {
+  int value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') break;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+// One row of the visibility table: 'S' shown, 'H' hidden, by type 0 to 7.
+bool Shown(std::string_view row, MicrType type) {
+  const auto index = static_cast<std::size_t>(type);
+  return index < row.size() && row[index] == 'S';
+}
+
+}  // namespace
+
+std::optional<std::string> CompleteFormatCode(std::string_view typed) {
+  switch (typed.size()) {
+    case 1:
+      return "0" + std::string(typed) + "00";
+    case 2:
+      return std::string(typed) + "00";
+    case 4:
+      if (LeadingNumber(typed.substr(0, 2)) != 0 && LeadingNumber(typed.substr(2, 2)) >= 32) return std::nullopt;
+      return std::string(typed);
+    default:
+      return std::nullopt;
+  }
+}
+
+bool TesselWantsFormatCode(std::string_view tessel, std::string_view format_code) {
+  return !tessel.empty() && !format_code.starts_with("77");
+}
+
+std::string TesselFormatCodeQuestion(std::string_view format_code) {
+  return "To enable the tessel feature, the  MICR format code should be set to '7700'.  "
+         "Do you want to change the format code from '" +
+         std::string(format_code) + "' to '7700'?";
+}
+
+ConfigureVisibility ConfigureVisibilityFor(MicrType type, const SettingPresence& presence) {
+  //                                         types 01234567
+  ConfigureVisibility shown;
+  shown.common = Shown("HSSSSSSS", type);
+  shown.swa = Shown("HSSSSSSH", type);
+  shown.tessel_and_cards = Shown("HSHSSHSS", type);
+  shown.host_port = Shown("HSSSHHSH", type);
+  shown.cr_and_lf = Shown("HSSSHHSS", type);
+  shown.wedge = Shown("HHHHSSHH", type);
+  shown.data_header = Shown("HSHSHHSS", type);
+  shown.y_option = Shown("HSHSHHSH", type);
+  shown.extended_replies = Shown("HHHHHHSH", type);
+  shown.swf = IsImage(type) && presence.Has(SettingPresence::kSwf);
+  shown.more_options = IsImage(type) && presence.Has(SettingPresence::kSwd);
+  return shown;
+}
+
+void NormaliseAddressesForMoreOptions(ReaderConfiguration& configuration, const SettingPresence& presence) {
+  ExtendedSettingValues& settings = configuration.settings;
+  const auto normalise = [&](int number) {
+    if (!IsValidIpAddress(settings.Text(number))) settings.SetText(number, "0.0.0.0");
+  };
+  if (settings.IsPresent(setting::kMicrIpAddressFixed)) normalise(setting::kMicrIpAddressFixed);
+  for (const int number : {setting::kDns1Address, setting::kDns2Address}) {
+    if (presence.Has(static_cast<std::size_t>(number))) normalise(number);
+  }
+}
+
+}  // namespace ovitra
