@@ -17,11 +17,13 @@
 #include "ovitra/app/ui/main_frame.h"
 #include "ovitra/app/ui/ovitra_program.h"
 #include "ovitra/config/reader_configuration.h"
+#include "ovitra/config/ui/configure_dialog.h"
 #include "ovitra/config/ui/ether_modem_dialog.h"
 #include "ovitra/config/ui/more_options_dialog.h"
 #include "ovitra/document/ui/tessel_doc.h"
 #include "ovitra/document/ui/tessel_view.h"
 #include "ovitra/link/command_set.h"
+#include "ovitra/link/exchange.h"
 #include "ovitra/link/ui/com_dialog.h"
 #include "ovitra/link/ui/talk_dialog.h"
 #include "ovitra/print/ui/page_painter.h"
@@ -105,6 +107,26 @@ int main(int argc, char** argv) {
     }
     ok = Save(&terminal, out / "terminal.png") && ok;
     terminal.accept();
+  }
+  ovitra::ClosePort(program.App());
+
+  // Configure after an upload from a simulated reader of each type the guide shows.
+  program.App().settings.baud_index = 5;  // 9600, micr-sim's own
+  for (const char* type : {"1", "4", "6"}) {
+    ovitra::testing::MicrSimProcess typed({"--type", type});
+    const std::vector<platform::SerialPortInfo> ports = {{typed.Path(), "micr-sim"}};
+    program.App().settings.serial_port = 0;  // none chosen: Communication Setup takes the listed one
+    {
+      ovitra::ui::CComDialog setup(program.App(), ports, &program.Frame());
+      setup.reject();
+    }
+    ovitra::ConfigurationDocument& document = program.Document().Document();
+    ovitra::ui::CDialogConfigure configure(
+        program.App(), ovitra::BeginConfigure(document), document, [&] { return ports; }, &program.Frame());
+    configure.show();
+    QTest::mouseClick(FindById<QPushButton>(&configure, 1079), Qt::LeftButton);
+    ok = Save(&configure, out / (std::string("configure-type-") + type + ".png")) && ok;
+    configure.reject();
   }
 
   // The configuration report the view prints for a Pictavo document, as a PDF turned into a picture.

@@ -273,12 +273,15 @@ void CDialogConfigure::BuildControls() {
   framing_layout->addWidget(comm_mode_);
   for (QCheckBox* box : framing_) framing_layout->addWidget(box);
   framing_layout->addWidget(trailing_esc_);
+  framing_layout->addStretch();
   auto* data_group = new QGroupBox(QStringLiteral("Data"));
   auto* data_layout = new QVBoxLayout(data_group);
   for (QCheckBox* box : {data_header_, y_option_, send_after_error_, send_status_, cmc7_}) data_layout->addWidget(box);
+  data_layout->addStretch();
   auto* card_group = new QGroupBox(QStringLiteral("Cards"));
   auto* card_layout = new QVBoxLayout(card_group);
   for (QCheckBox* box : {track1_, track2_, track3_, id_card_, card_single_}) card_layout->addWidget(box);
+  card_layout->addStretch();
   auto* reader_group = new QGroupBox(QStringLiteral("Reader"));
   auto* reader_layout = new QVBoxLayout(reader_group);
   for (QCheckBox* box : {suppress_micr_, extended_status_, extended_replies_, emf_detect_, progress_messages_}) {
@@ -286,6 +289,7 @@ void CDialogConfigure::BuildControls() {
   }
   reader_layout->addWidget(scanning_label);
   reader_layout->addWidget(micr_scanning_);
+  reader_layout->addStretch();
   option_groups_ = {framing_group, data_group, card_group, reader_group};
   auto* middle = new QGridLayout;
   middle->addWidget(framing_group, 0, 0);
@@ -333,16 +337,17 @@ void CDialogConfigure::BuildControls() {
   inner->setContentsMargins(0, 0, 0, 0);
   inner->addLayout(columns);
   inner->addWidget(debug_trace_);
-  inner->addLayout(buttons);
+  buttons_ = new QWidget;
+  buttons->setContentsMargins(0, 0, 0, 0);
+  buttons_->setLayout(buttons);
 
-  // The status lines and the bar stay lively while the controls are disabled.
-  auto* status_area = new QVBoxLayout;
-  status_area->addWidget(progress_);
-  status_area->addWidget(status_);
-  status_area->addWidget(detail_);
+  // The status lines and the bar stay lively while the controls around them are disabled.
   auto* outer = new QVBoxLayout(this);
   outer->addWidget(controls_);
-  outer->addLayout(status_area);
+  outer->addWidget(progress_);
+  outer->addWidget(status_);
+  outer->addWidget(detail_);
+  outer->addWidget(buttons_);
   outer->setSizeConstraint(QLayout::SetFixedSize);
 
   rows_.common = {swb_label,
@@ -627,7 +632,9 @@ bool CDialogConfigure::eventFilter(QObject* watched, QEvent* event) {
 
 void CDialogConfigure::SetBusy(bool busy) {
   busy_ = busy;
-  controls_->setEnabled(!busy);  // each control keeps its own enabled state for afterwards
+  // Each control keeps its own enabled state for afterwards.
+  controls_->setEnabled(!busy);
+  buttons_->setEnabled(!busy);
 }
 
 void CDialogConfigure::OnUpload() {

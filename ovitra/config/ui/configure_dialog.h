@@ -89,7 +89,9 @@ class CDialogConfigure final : public QDialog, private ConfigureView {
   SwitchOptions options_;
   bool busy_ = false;
 
-  QWidget* controls_;  // everything an upload or download disables
+  // Everything an upload or download disables: the controls, and the buttons below the status lines.
+  QWidget* controls_;
+  QWidget* buttons_;
   QComboBox* type_;
   QLineEdit* last_source_;
   QComboBox* download_option_;
