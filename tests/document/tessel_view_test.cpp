@@ -7,6 +7,8 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPushButton>
+#include <QTest>
 #include <algorithm>
 #include <filesystem>
 
@@ -49,6 +51,17 @@ class ViewPrinting : public ::testing::Test {
     return *program_;
   }
 
+  // Opening a document opens Configure once the open has finished; close it as a user would.
+  OvitraProgram& StartOnDocument(const std::filesystem::path& document) {
+    OvitraProgram& program = Start({document.string()});
+    testing::WithPostedModal([] {},
+                             [](QWidget* configure) {
+                               EXPECT_EQ(configure->windowTitle(), QStringLiteral("Configure"));
+                               QTest::mouseClick(FindById<QPushButton>(configure, 2), Qt::LeftButton);
+                             });
+    return program;
+  }
+
   // A saved type 6 document whose passwords are set.
   std::filesystem::path SavedDocument() {
     ConfigurationDocument document;
@@ -67,7 +80,7 @@ class ViewPrinting : public ::testing::Test {
 };
 
 TEST_F(ViewPrinting, PrintPreviewShowsTheReportOnOnePage) {
-  OvitraProgram& program = Start({SavedDocument().string()});
+  OvitraProgram& program = StartOnDocument(SavedDocument());
   int pages = -1;
   testing::WithModal([&] { FindById<QAction>(&program.Frame(), ui::command::kFilePrintPreview)->trigger(); },
                      [&](QWidget* preview) {
@@ -82,7 +95,7 @@ TEST_F(ViewPrinting, PrintPreviewShowsTheReportOnOnePage) {
 }
 
 TEST_F(ViewPrinting, PrintWritesTheReportOnTheChosenPrinter) {
-  OvitraProgram& program = Start({SavedDocument().string()});
+  OvitraProgram& program = StartOnDocument(SavedDocument());
   const std::filesystem::path pdf = directory_ / "printed.pdf";
   QPrinter& printer = program.View().Printer();
   printer.setOutputFormat(QPrinter::PdfFormat);

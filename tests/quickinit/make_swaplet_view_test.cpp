@@ -58,6 +58,12 @@ class MakeSwaplet : public ::testing::Test {
     parts.list_ports = [] { return std::vector<platform::SerialPortInfo>{}; };
     program_ = std::make_unique<OvitraProgram>(*store_, parts);
     EXPECT_TRUE(program_->Start({"KONRAV", path.string()}, directory_));
+    // Opening the document opens Configure once the open has finished; close it as a user would.
+    testing::WithPostedModal([] {},
+                             [](QWidget* configure) {
+                               EXPECT_EQ(configure->windowTitle(), QStringLiteral("Configure"));
+                               QTest::mouseClick(FindById<QAbstractButton>(configure, 2), Qt::LeftButton);
+                             });
     return *program_;
   }
   void Trigger(int command) { FindById<QAction>(&program_->Frame(), command)->trigger(); }

@@ -19,16 +19,20 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ovitra/app/ui/control_id.h"
 #include "ovitra/config/download.h"
 #include "ovitra/config/quickint_file.h"
 #include "ovitra/config/switch_value_lists.h"
+#include "ovitra/config/ui/more_options_dialog.h"
 #include "ovitra/config/upload.h"
 #include "ovitra/link/command_set.h"
 #include "ovitra/link/exchange.h"
 #include "ovitra/link/ui/com_dialog.h"
 #include "ovitra/tessel/tessel.h"
+#include "ovitra/tessel/ui/design_tessel_dialog.h"
+#include "ovitra/tessel/ui/edit_tessel_dialog.h"
 
 namespace ovitra::ui {
 namespace {
@@ -650,11 +654,27 @@ void CDialogConfigure::OnDownload() {
 }
 
 void CDialogConfigure::OnDesignTessel() {
-  // Opened once the designer is part of the program.
+  CGUISFLDialog designer(configuration_.field_count, configuration_.field_designs,
+                         LargestTesselSize(configuration_.micr_type), app_.services.prompter, this);
+  if (designer.exec() != QDialog::Accepted) return;
+  configuration_.tessel = designer.Tessel();
+  configuration_.field_count = static_cast<std::uint8_t>(designer.FieldCount());
+  // Designs above the count keep their values.
+  std::copy_n(designer.Designs().begin(), std::min<std::size_t>(designer.FieldCount(), kFieldDesignCount),
+              configuration_.field_designs.begin());
+  ShowTesselSize();
+  ApplyTesselFormatRule();
 }
 
 void CDialogConfigure::OnEditTessel() {
-  // Opened once the editor is part of the program.
+  CEditSFLDialog editor(SpacedTessel(configuration_.tessel), LargestTesselSize(configuration_.micr_type),
+                        app_.services.prompter, this);
+  if (editor.exec() != QDialog::Accepted) return;
+  // The designs no longer describe a string typed by hand.
+  if (editor.Tessel() != configuration_.tessel) ResetFieldDesigns(configuration_);
+  configuration_.tessel = editor.Tessel();
+  ShowTesselSize();
+  ApplyTesselFormatRule();
 }
 
 void CDialogConfigure::OnReadTesselString() {
@@ -675,7 +695,11 @@ void CDialogConfigure::OnReadTesselString() {
 
 void CDialogConfigure::OnMoreOptions() {
   NormaliseAddressesForMoreOptions(configuration_, app_.presence);
-  // The More Options dialog opens here once it is part of the program.
+  CMoreOptionsDlg more(ImageSwitchTextsOf(configuration_), configuration_.settings, app_.presence,
+                       app_.services.prompter, this);
+  if (more.exec() != QDialog::Accepted) return;
+  StoreImageSwitchTexts(more.Switches(), configuration_);
+  configuration_.settings = more.Settings();
 }
 
 void CDialogConfigure::OnComSetup() {
