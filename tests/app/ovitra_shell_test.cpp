@@ -324,65 +324,66 @@ TEST_F(ShellTest, WedgeWithoutAKeyboardDeviceSaysTheKeyboardPortIsNotOpen) {
     EXPECT_EQ(error, "Can't open keyboard port") << device;
     EXPECT_EQ(prompter_.Texts(), std::vector<std::string>{"Keyboard port not open"}) << device;
   }
+}
 
-  TEST_F(ShellTest, ConfigureOpensAfterNewAndOpenAndMarksTheDocumentModifiedOnlyWhenSomethingChanged) {
-    OvitraProgram& program = Start();
-    CMainFrame& frame = program.Frame();
-    QTest::qWait(50);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "not for the start-up document";
+TEST_F(ShellTest, ConfigureOpensAfterNewAndOpenAndMarksTheDocumentModifiedOnlyWhenSomethingChanged) {
+  OvitraProgram& program = Start();
+  CMainFrame& frame = program.Frame();
+  QTest::qWait(50);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "not for the start-up document";
 
-    const auto configure = [](const std::function<void()>& command, const std::function<void(QWidget*)>& inside) {
-      testing::WithPostedModal(command, [&](QWidget* dialog) {
-        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Configure"));
-        inside(dialog);
-      });
-    };
-    const auto click = [](QWidget* dialog, int id) {
-      QTest::mouseClick(FindById<QPushButton>(dialog, id), Qt::LeftButton);
-    };
-    configure([&] { FindById<QAction>(&frame, ui::command::kFileNew)->trigger(); },
-              [&](QWidget* dialog) {
-                EXPECT_EQ(FindById<QComboBox>(dialog, 1132)->currentText(), QStringLiteral("None"));
-                click(dialog, 1);
-              });
-    EXPECT_FALSE(program.Document().Document().modified);
-    EXPECT_EQ(program.Document().Document().configuration.FC, "0000");
+  const auto configure = [](const std::function<void()>& command, const std::function<void(QWidget*)>& inside) {
+    testing::WithPostedModal(command, [&](QWidget* dialog) {
+      EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Configure"));
+      inside(dialog);
+    });
+  };
+  const auto click = [](QWidget* dialog, int id) {
+    QTest::mouseClick(FindById<QPushButton>(dialog, id), Qt::LeftButton);
+  };
+  configure([&] { FindById<QAction>(&frame, ui::command::kFileNew)->trigger(); },
+            [&](QWidget* dialog) {
+              EXPECT_EQ(FindById<QComboBox>(dialog, 1132)->currentText(), QStringLiteral("None"));
+              click(dialog, 1);
+            });
+  EXPECT_FALSE(program.Document().Document().modified);
+  EXPECT_EQ(program.Document().Document().configuration.FC, "0000");
 
-    ConfigurationDocument saved_document;
-    saved_document.configuration.micr_type = MicrType::Rs232Fullset;
-    ApplyTypeDefaults(saved_document.configuration, MicrType::Rs232Fullset, program.App().presence);
-    const std::filesystem::path saved = directory_ / "reader.mic";
-    ASSERT_TRUE(SaveDocument(saved, saved_document, prompter_));
+  ConfigurationDocument saved_document;
+  saved_document.configuration.micr_type = MicrType::Rs232Fullset;
+  ApplyTypeDefaults(saved_document.configuration, MicrType::Rs232Fullset, program.App().presence);
+  const std::filesystem::path saved = directory_ / "reader.mic";
+  ASSERT_TRUE(SaveDocument(saved, saved_document, prompter_));
 
-    struct Case {
-      const char* label;
-      std::function<void(QWidget*)> inside;
-      bool modified;
-      std::uint8_t download_option;
-    };
-    const Case cases[] = {
-        {"OK without a change", [&](QWidget* dialog) { click(dialog, 1); }, false, kDownloadAll},
-        {"Cancel after a change",
-         [&](QWidget* dialog) {
-           FindById<QComboBox>(dialog, 1137)->setCurrentIndex(1);
-           click(dialog, 2);
-         },
-         false, kDownloadAll},
-        {"OK after a change",
-         [&](QWidget* dialog) {
-           EXPECT_EQ(FindById<QLineEdit>(dialog, 1138)->text(), QStringLiteral("File"));
-           FindById<QComboBox>(dialog, 1137)->setCurrentIndex(1);
-           click(dialog, 1);
-         },
-         true, kDownloadOnlyFormatTessel},
-    };
-    for (const Case& c : cases) {
-      configure([&] { program.Document().OpenDocumentFile(QString::fromStdString(saved.string())); }, c.inside);
-      EXPECT_EQ(program.Document().Document().modified, c.modified) << c.label;
-      EXPECT_EQ(program.Document().Document().configuration.download_option, c.download_option) << c.label;
-    }
-    program.Document().Document().modified = false;  // no save question at the end
+  struct Case {
+    const char* label;
+    std::function<void(QWidget*)> inside;
+    bool modified;
+    std::uint8_t download_option;
+  };
+  const Case cases[] = {
+      {"OK without a change", [&](QWidget* dialog) { click(dialog, 1); }, false, kDownloadAll},
+      {"Cancel after a change",
+       [&](QWidget* dialog) {
+         FindById<QComboBox>(dialog, 1137)->setCurrentIndex(1);
+         click(dialog, 2);
+       },
+       false, kDownloadAll},
+      {"OK after a change",
+       [&](QWidget* dialog) {
+         EXPECT_EQ(FindById<QLineEdit>(dialog, 1138)->text(), QStringLiteral("File"));
+         FindById<QComboBox>(dialog, 1137)->setCurrentIndex(1);
+         click(dialog, 1);
+       },
+       true, kDownloadOnlyFormatTessel},
+  };
+  for (const Case& c : cases) {
+    configure([&] { program.Document().OpenDocumentFile(QString::fromStdString(saved.string())); }, c.inside);
+    EXPECT_EQ(program.Document().Document().modified, c.modified) << c.label;
+    EXPECT_EQ(program.Document().Document().configuration.download_option, c.download_option) << c.label;
   }
+  program.Document().Document().modified = false;  // no save question at the end
+}
 
 }  // namespace
 }  // namespace ovitra
