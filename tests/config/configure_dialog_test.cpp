@@ -367,5 +367,43 @@ TEST_F(ConfigureDialogTest, MoreOptionsFirstMakesTheAddressesValidAndTakesBackOn
   EXPECT_EQ(dialog->Configuration().settings.Text(14), "junk");
 }
 
+TEST_F(ConfigureDialogTest, SeventySevenHundredQuestionAfterTheEditorAndTheDesigner) {
+  struct Case {
+    const char* label;
+    int button;  // 1086 editor, 1085 designer
+    const char* format_code;
+    bool asked;
+  };
+  const Case cases[] = {{"editor, 0000", 1086, "0000", true},
+                        {"editor, 7712", 1086, "7712", false},
+                        {"designer, 0000", 1085, "0000", true},
+                        {"designer, 7712", 1085, "7712", false}};
+  for (const Case& c : cases) {
+    Attach(ReaderOf(MicrType::Rs232Fullset));
+    ReaderConfiguration configuration = Defaults(MicrType::Rs232Fullset);
+    configuration.FC = c.format_code;
+    Open(configuration);
+    if (c.asked) Prompter().Answer(PromptAnswer::Yes);
+    testing::WithModal([&] { Click(c.button); },
+                       [&](QWidget* tessel) {
+                         if (c.button == 1086) {
+                           FindById<QPlainTextEdit>(tessel, 1000)->setPlainText(QStringLiteral("005 016 003 013"));
+                           QTest::mouseClick(FindById<QPushButton>(tessel, 1), Qt::LeftButton);
+                         } else {
+                           FindById<QComboBox>(tessel, 1029)->setCurrentText(QStringLiteral("Routing"));
+                           QTest::mouseClick(FindById<QPushButton>(tessel, 1031), Qt::LeftButton);
+                         }
+                         // A refused string leaves the dialog open: fail, do not hang.
+                         EXPECT_FALSE(tessel->isVisible()) << c.label;
+                         if (tessel->isVisible()) static_cast<QDialog*>(tessel)->reject();
+                       });
+    EXPECT_FALSE(dialog->Configuration().tessel.empty()) << c.label;
+    EXPECT_EQ(Prompter().Texts(),
+              c.asked ? std::vector<std::string>{TesselFormatCodeQuestion("0000")} : std::vector<std::string>{})
+        << c.label;
+    EXPECT_EQ(Text(1081), QString::fromLatin1(c.asked ? "7700" : c.format_code)) << c.label;
+  }
+}
+
 }  // namespace
 }  // namespace ovitra
