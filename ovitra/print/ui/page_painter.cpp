@@ -45,23 +45,23 @@ bool MicrFontInstalled() {
 }
 
 QFont FontFor(FontRole role, double pixels_per_unit, const QPaintDevice* device) {
-  const FontSpec spec = FontOf(role);
+  const FontSpec wanted = FontOf(role);
   QFont font;
   if (role == FontRole::Micr && !MicrFontInstalled()) {
     font.setFamily(QStringLiteral("Courier New"));
     font.setStyleHint(QFont::TypeWriter);
   } else {
-    font.setFamily(QString::fromLatin1(spec.face.data(), static_cast<qsizetype>(spec.face.size())));
-    font.setStyleHint(spec.face == "Courier" ? QFont::TypeWriter : QFont::SansSerif);
+    font.setFamily(QString::fromLatin1(wanted.face.data(), static_cast<qsizetype>(wanted.face.size())));
+    font.setStyleHint(wanted.face == "Courier" ? QFont::TypeWriter : QFont::SansSerif);
   }
-  font.setBold(spec.bold);
-  font.setItalic(spec.italic);
+  font.setBold(wanted.bold);
+  font.setItalic(wanted.italic);
   font.setHintingPreference(QFont::PreferNoHinting);  // the same widths on screen, paper and PDF
   // The role's height is the character cell's (ascent plus descent), not the em size.
   constexpr int kProbe = 1000;
   font.setPixelSize(kProbe);
   const double cell = QFontMetricsF(font, device).height();
-  font.setPixelSize(std::max(1, static_cast<int>(std::lround(spec.height * pixels_per_unit * kProbe / cell))));
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(wanted.height * pixels_per_unit * kProbe / cell))));
   return font;
 }
 

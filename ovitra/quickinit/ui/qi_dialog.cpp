@@ -1,5 +1,8 @@
 #include "ovitra/quickinit/ui/qi_dialog.h"
 
+#include <array>
+#include <utility>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -207,17 +210,7 @@ void CQiDlg::ShowChoices(const QuickInitChoices& choices) {
   two_line_->setChecked(choices.flags.two_line_micr);
   hires_->setChecked(choices.flags.hires);
   const MicrLineBoxes& m = choices.micr_line;
-  for (auto [box, checked] : {std::pair{swa_, m.SWA},
-                              {swb_, m.SWB},
-                              {swc_, m.SWC},
-                              {swd_, m.SWD},
-                              {swe_, m.SWE},
-                              {swf_, m.SWF},
-                              {swi_, m.SWI},
-                              {hw_, m.HW},
-                              {swa_b_, m.SWA_B},
-                              {fc_, m.FC}})
-    box->setChecked(checked);
+  for (auto [box, checked] : MicrLinePairs(m)) box->setChecked(checked);
   for (std::size_t n = 0; n < settings_.size(); ++n) settings_[n]->setChecked(choices.bar_codes.settings[n]);
   sfl_->setChecked(choices.bar_codes.SFL);
   clear_->setChecked(choices.parse_action == ParseAction::Clear);
@@ -278,21 +271,17 @@ void CQiDlg::OnParseAction(ParseAction action) {
   if (parse_text_->isEnabled()) parse_text_->setFocus();
 }
 
+// Each MICR Line box beside its flag in the boxes' order.
+std::array<std::pair<QCheckBox*, bool>, 10> CQiDlg::MicrLinePairs(const MicrLineBoxes& m) const {
+  return {{{swa_, m.SWA}, {swb_, m.SWB}, {swc_, m.SWC}, {swd_, m.SWD}, {swe_, m.SWE},
+           {swf_, m.SWF}, {swi_, m.SWI}, {hw_, m.HW}, {swa_b_, m.SWA_B}, {fc_, m.FC}}};
+}
+
 void CQiDlg::ApplyControls() {
   const QuickInitControls shown = ControlsFor(kind_, ChosenAction(), presence_);
   micr_line_->setVisible(shown.micr_line_group);
   const MicrLineBoxes& m = shown.micr_line;
-  for (auto [box, visible] : {std::pair{swa_, m.SWA},
-                              {swb_, m.SWB},
-                              {swc_, m.SWC},
-                              {swd_, m.SWD},
-                              {swe_, m.SWE},
-                              {swf_, m.SWF},
-                              {swi_, m.SWI},
-                              {hw_, m.HW},
-                              {swa_b_, m.SWA_B},
-                              {fc_, m.FC}})
-    box->setVisible(visible);
+  for (auto [box, visible] : MicrLinePairs(m)) box->setVisible(visible);
   bar_codes_->setVisible(shown.bar_codes);
   for (std::size_t n = 0; n < settings_.size(); ++n) settings_[n]->setVisible(shown.bar_codes && shown.settings[n]);
   parse_table_->setVisible(shown.parse_table);

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "ovitra/app/prompter.h"
 #include "ovitra/config/reader_configuration.h"
@@ -41,6 +42,7 @@ class CQiDlg final : public QDialog {
   void OnKind(CheckKind kind);
   void OnParseAction(ParseAction action);
   void ApplyControls();
+  std::array<std::pair<QCheckBox*, bool>, 10> MicrLinePairs(const MicrLineBoxes& m) const;
   void OnChecksum();
   void OnReverseAll();
   ParseAction ChosenAction() const;
