@@ -10,6 +10,7 @@
 #include "dravik/cli/cli_support.h"
 #include "dravik/cli/transaction.h"
 #include "dravik/include/dravik.h"
+#include "project_version.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ constexpr const char* kUsage =
     "       dravik-cli transaction --amount AMOUNT [--device TEXT] [--cashback AMOUNT] [--currency CODE]\n"
     "                              [--selection N] [--approve | --decline | --acquirer-response HEX]\n"
     "                              [--timeout SECONDS]\n"
+    "       dravik-cli --help | --version\n"
     "TEXT is a device text as \"list\" prints it; an empty text (\"\") opens the last USB reader.\n"
     "COMMAND is hexadecimal: the command byte and its data (\"0000\" asks for the firmware),\n"
     "or CCCC:DATA for an extended command.\n"
@@ -122,8 +124,12 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return Usage("name a command");
   const std::string& command = args[0];
-  if (command == "--help" || command == "help") {
+  if (command == "--help" || command == "-h" || command == "help") {
     std::printf("%s", kUsage);
+    return kExitOk;
+  }
+  if (command == "--version") {
+    std::printf("dravik-cli %s\n", OVITRA_PROJECT_VERSION);
     return kExitOk;
   }
   if (command == "list") return args.size() == 1 ? List() : Usage("list takes no arguments");

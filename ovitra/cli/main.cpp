@@ -11,7 +11,8 @@ namespace {
 
 void PrintOverview(std::ostream& out) {
   out << "Usage: ovitra-cli <command> [arguments]\n"
-         "       ovitra-cli help <command>\n\n"
+         "       ovitra-cli help <command>\n"
+         "       ovitra-cli --version\n\n"
          "Commands:\n";
   for (const auto& command : ovitra::cli::Commands()) {
     out << "  " << command.name << std::string(command.name.size() < 10 ? 10 - command.name.size() : 1, ' ')

@@ -1,6 +1,7 @@
 // micr-sim: a simulated MICR reader on a pseudo-terminal.
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <iostream>
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "project_version.h"
 #include "tools/micr-sim/pty_server.h"
 
 namespace {
@@ -35,7 +37,13 @@ constexpr std::string_view kUsage =
     "  --lack NAME       lack a register (SWD, HW, ...) or extended setting (PR12); repeatable\n"
     "  --refuse NAME     refuse writes of a register, FC, FL, SA or a setting (PR34); repeatable\n"
     "  --noise N         answer every command with N bytes of noise\n"
-    "  --log             print what arrives and what is sent to standard error\n";
+    "  --log             print what arrives and what is sent to standard error\n"
+    "  -h, --help        show this help and end\n"
+    "  --version         show the version and end\n";
+
+// The options that take a value; each is read in main.
+constexpr std::string_view kValueOptions[] = {"--type",      "--baud",  "--data-bits", "--parity", "--stop-bits",
+                                              "--answer-on", "--noise", "--lack",      "--refuse"};
 
 int UsageError(std::string_view message) {
   std::cerr << "micr-sim: " << message << "\n\n" << kUsage;
@@ -65,6 +73,10 @@ int main(int argc, char** argv) {
       std::cout << kUsage;
       return 0;
     }
+    if (word == "--version") {
+      std::cout << "micr-sim " << OVITRA_PROJECT_VERSION << '\n';
+      return 0;
+    }
     if (word == "--silent") {
       options.silent = true;
       continue;
@@ -77,8 +89,9 @@ int main(int argc, char** argv) {
       log = true;
       continue;
     }
-    if (i + 1 >= args.size())
-      return UsageError(word.starts_with("--") ? "option " + word + " needs a value" : "unexpected argument " + word);
+    if (std::ranges::find(kValueOptions, word) == std::end(kValueOptions))
+      return UsageError(word.starts_with("-") ? "unknown option " + word : "unexpected argument " + word);
+    if (i + 1 >= args.size()) return UsageError("option " + word + " needs a value");
     const std::string& value = args[++i];
     if (word == "--type") {
       const auto type = Integer(value, 1, 6);
@@ -138,8 +151,6 @@ int main(int argc, char** argv) {
                           value + "\"");
       }
       options.refused_writes.insert(value);
-    } else {
-      return UsageError("unknown option " + word);
     }
   }
   if (!have_type) return UsageError("--type is required");
