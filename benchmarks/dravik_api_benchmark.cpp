@@ -10,13 +10,18 @@
 #include <mutex>
 
 #include "dravik/connections/hid_connection.h"
+#include "dravik/connections/system_hid_bus.h"
 #include "dravik/include/dravik.h"
 #include "tools/card-sim/simulated_hid_bus.h"
 #include "tools/card-sim/simulated_readers.h"
 
 namespace {
 
-const bool kSimulated = [] { return setenv("DRAVIK_SIMULATOR", "wardel,sabrel", 1) == 0; }();
+const bool kSimulated = [] {
+  if (setenv("DRAVIK_SIMULATOR", "wardel,sabrel", 1) != 0) return false;
+  dravik::UseHidBus(*cardsim::EnvironmentBus());
+  return true;
+}();
 
 void SendCommandRoundTrip(benchmark::State& state) {
   if (!kSimulated || OpenDevice("HID://SIMWARDEL1") != 0) return state.SkipWithError("no simulated reader");

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -31,6 +32,12 @@ private:
   void* handle_;
   std::filesystem::path path_;
 };
+
+// Why a module file must not be loaded because others could have put their code into it:
+// the file is world-writable, or its folder is world-writable without the sticky bit (so
+// anyone may replace the file). None when neither is so, or when the file does not exist
+// (loading it then fails with the system's own reason).
+std::optional<std::string> WritableByOthers(const std::filesystem::path& file);
 
 // The file of the loaded library or program that holds `address`, as an absolute path;
 // empty when the system cannot tell.

@@ -1,6 +1,7 @@
 #include "platform/shared_module.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -20,6 +21,17 @@ SharedModule::~SharedModule() { ::dlclose(handle_); }
 void* SharedModule::Symbol(const char* name) const {
   ::dlerror();
   return ::dlsym(handle_, name);
+}
+
+std::optional<std::string> WritableByOthers(const std::filesystem::path& file) {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0) return std::nullopt;
+  if ((status.st_mode & S_IWOTH) != 0)
+    return "anyone may write " + file.string() + "; make it writable by its owner only (chmod o-w)";
+  const std::filesystem::path folder = file.parent_path();
+  if (::stat(folder.c_str(), &status) == 0 && (status.st_mode & S_IWOTH) != 0 && (status.st_mode & S_ISVTX) == 0)
+    return "anyone may replace the files in " + folder.string() + "; make the folder writable by its owner only (chmod o-w)";
+  return std::nullopt;
 }
 
 std::filesystem::path FileHoldingAddress(const void* address) {

@@ -19,6 +19,7 @@
 #include "ovitra/link/exchange.h"
 #include "ovitra/link/usb_bridge.h"
 #include "tests/support/link_fixture.h"
+#include "dravik/connections/system_hid_bus.h"
 #include "tools/card-sim/simulated_hid_bus.h"
 
 namespace ovitra {
@@ -33,6 +34,7 @@ const fs::path& SimulatorFolder() {
     fs::path made = mkdtemp(pattern);
     setenv("DRAVIK_SIMULATOR", "check", 1);
     setenv(micrsim::kSimulatorFolderVariable, made.c_str(), 1);
+    dravik::UseHidBus(*cardsim::EnvironmentBus());
     return made;
   }();
   return folder;

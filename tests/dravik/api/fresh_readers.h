@@ -7,15 +7,18 @@
 #include <memory>
 #include <string>
 
+#include "dravik/connections/system_hid_bus.h"
 #include "tools/card-sim/simulated_hid_bus.h"
 #include "tools/card-sim/simulated_readers.h"
 
 namespace dravik::testing {
 
-// Makes the library use the simulated HID bus; call before the library first looks at it.
+// Makes the library's code, linked into the test, use the simulated HID bus the test
+// controls; call before the library first looks at its bus.
 inline bool UseSimulatedReaders() {
   static const bool done = [] {
     setenv("DRAVIK_SIMULATOR", "sabrel,wardel", 1);
+    dravik::UseHidBus(*cardsim::EnvironmentBus());
     const auto config = std::filesystem::temp_directory_path() / ("dravik-api-test-" + std::to_string(getpid()));
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     return true;

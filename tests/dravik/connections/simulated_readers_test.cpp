@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "dravik/connections/hid_connection.h"
-#include "dravik/connections/system_hid_bus.h"
 #include "tools/card-sim/simulated_hid_bus.h"
 #include "tools/card-sim/simulated_readers.h"
 
@@ -12,19 +10,6 @@ namespace cardsim {
 namespace {
 
 using namespace std::chrono_literals;
-
-// ctest runs every test in a process of its own, so the variable is read here first.
-TEST(SimulatedBus, TheLibraryUsesItWhenTheEnvironmentNamesSimulatedReaders) {
-  setenv(kSimulatorVariable, "sabrel,wardel,ble-ombrix", 1);
-  dravik::HidBus& bus = dravik::SystemHidBus();
-  EXPECT_EQ(&bus, EnvironmentBus());
-  const auto infos = bus.Enumerate();
-  ASSERT_EQ(infos.size(), 2u);
-  EXPECT_EQ(infos[0].serial_number, "SIMSABREL1");
-  EXPECT_EQ(infos[1].serial_number, "SIMWARDEL1");
-  const auto connection = dravik::HIDConnection::OpenByText(bus, "HID://SIMWARDEL1");
-  ASSERT_NE(connection, nullptr);
-}
 
 TEST(SimulatedBus, IsMadeFromAListOfReaderNames) {
   const auto bus = BusFromNames(" Sabrel,wardel,,sabrel,no-such-reader");
