@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "dravik/api/local_delegate.h"
+#include "dravik/api/result_text.h"
 #include "dravik/api/session_internals.h"
 #include "dravik/api/string_ring.h"
 #include "dravik/connections/device_discovery.h"
@@ -346,6 +347,11 @@ DRAVIK_API int DRAVIK_CALL GetResultCode(void) {
     const auto device = CurrentDevice();
     return device ? device->ResultCode() : static_cast<int>(kResultNoDevice);
   });
+}
+
+DRAVIK_API const char* DRAVIK_CALL GetResultText(int result_code) {
+  // The sentences are literals or made once, so no failure path can reach a caller.
+  return Guarded(EmptyText(), [result_code] { return ResultText(result_code).data(); });
 }
 
 DRAVIK_API int DRAVIK_CALL ClearCardData(void) {

@@ -8,17 +8,19 @@
 #include <string_view>
 #include <vector>
 
+#include "dravik/include/dravik.h"
+
 namespace dravik {
 
-// Result codes of the device operations.
-inline constexpr int kResultOk = 0;
-inline constexpr int kResultNoData = 1;
-inline constexpr int kResultBadArgument = 3;
-inline constexpr int kResultNoDevice = 5;
-inline constexpr int kResultMalformed = 6;
-inline constexpr int kResultBusy = 15;
-inline constexpr int kResultProtocolError = 17;
-inline constexpr int kResultTransferFailed = 255;
+// Result codes of the device operations: the public header's.
+inline constexpr int kResultOk = DRAVIK_OK;
+inline constexpr int kResultNoData = DRAVIK_NO_DATA;
+inline constexpr int kResultBadArgument = DRAVIK_BAD_ARGUMENT;
+inline constexpr int kResultNoDevice = DRAVIK_NO_DEVICE;
+inline constexpr int kResultMalformed = DRAVIK_MALFORMED_COMMAND;
+inline constexpr int kResultBusy = DRAVIK_BUSY;
+inline constexpr int kResultProtocolError = DRAVIK_PROTOCOL_ERROR;
+inline constexpr int kResultTransferFailed = DRAVIK_TRANSFER_FAILED;
 
 // Framing work buffers: what a command text may decode to at most.
 inline constexpr std::size_t kSimpleWorkBuffer = 1024;
