@@ -2,6 +2,7 @@
 
 #include "ovitra/config/extended_settings.h"
 #include "ovitra/config/ip_address.h"
+#include "ovitra/config/option_table.h"
 
 namespace ovitra {
 namespace {
@@ -14,12 +15,6 @@ int LeadingNumber(std::string_view text) {
     value = value * 10 + (c - '0');
   }
   return value;
-}
-
-// One row of the visibility table: 'S' shown, 'H' hidden, by type 0 to 7.
-bool Shown(std::string_view row, MicrType type) {
-  const auto index = static_cast<std::size_t>(type);
-  return index < row.size() && row[index] == 'S';
 }
 
 }  // namespace
@@ -49,17 +44,17 @@ std::string TesselFormatCodeQuestion(std::string_view format_code) {
 }
 
 ConfigureVisibility ConfigureVisibilityFor(MicrType type, const SettingPresence& presence) {
-  //                                         types 01234567
+  namespace row = shown_by_type;
   ConfigureVisibility shown;
-  shown.common = Shown("HSSSSSSS", type);
-  shown.swa = Shown("HSSSSSSH", type);
-  shown.tessel_and_cards = Shown("HSHSSHSS", type);
-  shown.host_port = Shown("HSSSHHSH", type);
-  shown.cr_and_lf = Shown("HSSSHHSS", type);
-  shown.wedge = Shown("HHHHSSHH", type);
-  shown.data_header = Shown("HSHSHHSS", type);
-  shown.y_option = Shown("HSHSHHSH", type);
-  shown.extended_replies = Shown("HHHHHHSH", type);
+  shown.common = ShownForType(row::kCommon, type);
+  shown.swa = ShownForType(row::kSwa, type);
+  shown.tessel_and_cards = ShownForType(row::kTesselAndCards, type);
+  shown.host_port = ShownForType(row::kHostPort, type);
+  shown.cr_and_lf = ShownForType(row::kCrAndLf, type);
+  shown.wedge = ShownForType(row::kWedge, type);
+  shown.data_header = ShownForType(row::kDataHeader, type);
+  shown.y_option = ShownForType(row::kYOption, type);
+  shown.extended_replies = ShownForType(row::kImageOnly, type);
   shown.swf = IsImage(type) && presence.Has(SettingPresence::kSwf);
   shown.more_options = IsImage(type) && presence.Has(SettingPresence::kSwd);
   return shown;

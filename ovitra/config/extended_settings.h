@@ -76,6 +76,11 @@ inline bool IsNotPresentSource(std::uint8_t value) {
   return value == kNotPresentSource;
 }
 
+// The settings that hold passwords, which are shown masked unless asked for.
+inline bool IsSecretSetting(int number) {
+  return number == setting::kFtpPasswordFixed || number == setting::kUserPassword;
+}
+
 // "DHCP" for 0, "Fixed" for 1, empty for anything else.
 std::string_view IpModeName(std::uint8_t source);
 
