@@ -76,8 +76,6 @@ constexpr int kTagAmpScale = 2;
 constexpr int kTagSwf = 3;
 constexpr int kTagModemInit = 4;
 
-constexpr std::uint8_t kHighestFieldType = 8;
-
 std::string_view RowName(const VersionedRow& row) {
   return row.kind == Register ? row.register_name
                               : kExtendedSettings[static_cast<std::size_t>(row.setting)].download_name;

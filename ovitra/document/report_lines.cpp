@@ -5,11 +5,11 @@
 namespace ovitra {
 namespace {
 
-std::string Masked(const std::string& secret) {
-  return std::string(secret.size(), '*');
-}
-
-void AddImageLines(const ReaderConfiguration& c, const SettingPresence& presence, std::vector<std::string>& lines) {
+void AddImageLines(const ReaderConfiguration& c, const SettingPresence& presence, bool show_secrets,
+                   std::vector<std::string>& lines) {
+  const auto masked = [&](const std::string& secret) {
+    return show_secrets ? secret : std::string(secret.size(), '*');
+  };
   const ExtendedSettingValues& v = c.settings;
   const auto text = [&](int n) { return v.Text(n); };
   const auto mode = [&](int n) { return std::string(IpModeName(v.Source(n))); };
@@ -31,7 +31,7 @@ void AddImageLines(const ReaderConfiguration& c, const SettingPresence& presence
     lines.push_back("FTP IP Address Source = " + mode(s::kFtpIpAddressSource));
     lines.push_back("FTP User ID Fixed = " + text(s::kFtpUserIdFixed));
     lines.push_back("FTP User ID Source = " + mode(s::kFtpUserIdSource));
-    lines.push_back("FTP Password Fixed = " + Masked(text(s::kFtpPasswordFixed)));
+    lines.push_back("FTP Password Fixed = " + masked(text(s::kFtpPasswordFixed)));
     lines.push_back("FTP Password Source = " + mode(s::kFtpPasswordSource));
   }
   const struct {
@@ -52,7 +52,7 @@ void AddImageLines(const ReaderConfiguration& c, const SettingPresence& presence
   for (const auto& single : kSingles) {
     if (!presence.Has(static_cast<std::size_t>(single.number))) continue;
     const std::string value = single.is_source   ? mode(single.number)
-                              : single.is_secret ? Masked(text(single.number))
+                              : single.is_secret ? masked(text(single.number))
                                                  : text(single.number);
     lines.push_back(single.label + value);
   }
@@ -71,7 +71,8 @@ void AddImageLines(const ReaderConfiguration& c, const SettingPresence& presence
 
 }  // namespace
 
-std::vector<std::string> ConfigurationReportLines(const ReaderConfiguration& c, const SettingPresence& presence) {
+std::vector<std::string> ConfigurationReportLines(const ReaderConfiguration& c, const SettingPresence& presence,
+                                                  bool show_secrets) {
   std::vector<std::string> lines;
   lines.push_back("MICR Type = " + std::string(MicrTypeName(c.micr_type)));
   lines.push_back(std::string("Download Option = ") +
@@ -79,7 +80,7 @@ std::vector<std::string> ConfigurationReportLines(const ReaderConfiguration& c, 
   lines.push_back("SWA = " + c.SWA);
   lines.push_back("SWB = " + c.SWB);
   lines.push_back("SWC = " + c.SWC);
-  if (IsImage(c.micr_type)) AddImageLines(c, presence, lines);
+  if (IsImage(c.micr_type)) AddImageLines(c, presence, show_secrets, lines);
   lines.push_back("HW = " + c.HW);
   lines.push_back("FC = " + c.FC);
   lines.push_back("Tessel String = " + SpacedTessel(c.tessel));

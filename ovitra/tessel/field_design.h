@@ -29,6 +29,8 @@ struct FieldDesign {
 };
 
 inline constexpr int kFieldDesignCount = 10;
+// The last index of the designer's field type list ("Transit").
+inline constexpr std::uint8_t kHighestFieldType = 8;
 using FieldDesigns = std::array<FieldDesign, kFieldDesignCount>;
 
 }  // namespace ovitra
