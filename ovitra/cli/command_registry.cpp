@@ -30,9 +30,16 @@ const Command* FindCommand(std::string_view name) {
   return nullptr;
 }
 
+std::string_view UsageLine(const Command& command) {
+  const std::string_view usage = command.usage;
+  return usage.substr(0, usage.find('\n'));
+}
+
 int UsageError(CommandContext& context, const Command& command, std::string_view message) {
-  context.err << "ovitra-cli " << command.name << ": " << message << "\n\n" << command.usage;
-  if (!command.usage.empty() && command.usage.back() != '\n') context.err << '\n';
+  // The error, the one line of usage and where the rest is: nothing pushes the error off the screen.
+  context.err << "ovitra-cli " << command.name << ": " << message << '\n'
+              << UsageLine(command) << '\n'
+              << "see `ovitra-cli help " << command.name << "`\n";
   return kExitUsage;
 }
 

@@ -33,7 +33,11 @@ bool RegisterCommand(const Command& command);
 std::span<const Command> Commands();
 const Command* FindCommand(std::string_view name);
 
-// Prints "ovitra-cli <command>: <message>" and the command's usage to err; returns kExitUsage.
+// The first line of a command's usage: "Usage: ovitra-cli <command> ...".
+std::string_view UsageLine(const Command& command);
+
+// Prints "ovitra-cli <command>: <message>", the command's usage line and "see `ovitra-cli
+// help <command>`" to err; returns kExitUsage.
 int UsageError(CommandContext& context, const Command& command, std::string_view message);
 
 }  // namespace ovitra::cli

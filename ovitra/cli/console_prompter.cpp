@@ -5,7 +5,30 @@
 #include <iostream>
 #include <string>
 
+#include "ovitra/app/communicate_with_micr.h"
+
 namespace ovitra::cli {
+namespace {
+
+// Messages of the core that send the user to a window's menu, in the command line's words.
+struct CliWording {
+  std::string_view window_text;
+  std::string_view cli_text;
+};
+constexpr CliWording kCliWordings[] = {
+    {kCannotCommunicateMessage,
+     "Can't communicate with the reader. Check the port and the line settings (--port, --baud, --parity, "
+     "--data-bits, --stop-bits, --interface), or let `ovitra-cli detect` search for them."},
+};
+
+}  // namespace
+
+std::string_view CliText(std::string_view text) {
+  for (const CliWording& wording : kCliWordings) {
+    if (text == wording.window_text) return wording.cli_text;
+  }
+  return text;
+}
 
 std::string TerminalText(std::string_view text) {
   std::string result;
@@ -25,7 +48,7 @@ ConsolePrompter::ConsolePrompter(std::ostream& err, PromptAnswer default_answer)
 
 PromptAnswer ConsolePrompter::Show(std::string_view text, PromptButtons buttons) {
   if (before_show_) before_show_();
-  err_ << TerminalText(text) << '\n';
+  err_ << TerminalText(CliText(text)) << '\n';
   if (buttons == PromptButtons::Ok) return PromptAnswer::Ok;
   const bool yes_no = buttons == PromptButtons::YesNo;
   const PromptAnswer positive = yes_no ? PromptAnswer::Yes : PromptAnswer::Ok;

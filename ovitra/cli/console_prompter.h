@@ -24,6 +24,10 @@ private:
   std::function<void()> before_show_;
 };
 
+// The command line's wording of a message that names a menu of the window program; any
+// other text as it is.
+std::string_view CliText(std::string_view text);
+
 // Message text as a terminal shows it: each "\r" (with an optional "\n") becomes one line break.
 std::string TerminalText(std::string_view text);
 

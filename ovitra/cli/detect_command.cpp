@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "ovitra/cli/command_registry.h"
+#include "ovitra/cli/json_output.h"
 #include "ovitra/cli/link_options.h"
 #include "ovitra/link/auto_detect.h"
 #include "platform/serial_ports.h"
@@ -15,7 +16,7 @@ namespace {
 int RunDetect(CommandContext& context);
 
 const std::string kUsage = std::string(
-                               "Usage: ovitra-cli detect [link options]\n"
+                               "Usage: ovitra-cli detect [--json] [link options]\n"
                                "\n"
                                "Searches serial ports for a reader: every baud rate from 115200 down, 8 and 7\n"
                                "data bits, each parity and stop bits, sending an SWB read at each. Without\n"
@@ -23,6 +24,9 @@ const std::string kUsage = std::string(
                                "be given several times to search just those ports in that order. A port that\n"
                                "echoes what it is sent is given up after one try. Ctrl+C stops the search.\n"
                                "With --save the settings found are kept.\n"
+                               "\n"
+                               "  --json  print one JSON object (the keys are in the README); the search's\n"
+                               "          status lines then go to standard error\n"
                                "\n") +
                            std::string(kLinkOptionsHelp) +
                            "\nExit status: 0 a reader was found, 1 the search was stopped or the settings could\n"
@@ -55,7 +59,7 @@ class ConsoleDetectView final : public DetectView {
 
 int RunDetect(CommandContext& context) {
   std::string error;
-  const auto accepted = WithLinkOptions({});
+  const auto accepted = WithLinkOptions({{"json", '\0', false}});
   const auto parsed = ParseArguments(context.args, accepted, error);
   if (!parsed) return UsageError(context, Self(), error);
   if (!parsed->Positionals().empty()) return UsageError(context, Self(), "detect takes no arguments, only options");
@@ -89,18 +93,36 @@ int RunDetect(CommandContext& context) {
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, &previous);
-  ConsoleDetectView view(context.out);
+  const bool as_json = parsed->Has("json");
+  ConsoleDetectView view(as_json ? context.err : context.out);
   const DetectResult result = AutoDetect(app, ports, first, view);
   sigaction(SIGINT, &previous, nullptr);
 
-  if (!result.found) return result.cancelled ? kExitFailed : kExitNoConnection;
+  if (!result.found) {
+    if (as_json) {
+      json::Value report = JsonReport("detect");
+      report["found"] = false;
+      report["cancelled"] = result.cancelled;
+      report["link"] = json::Value();
+      PrintJson(context.out, report);
+    }
+    return result.cancelled ? kExitFailed : kExitNoConnection;
+  }
   app.settings.interface_type = kInterfaceRs232;
   app.settings.serial_port = static_cast<std::uint8_t>(result.port_number);
   app.settings.baud_index = result.baud_index;
   app.settings.parity_index = result.parity_index;
   app.settings.data_bits = result.data_bits;
   app.settings.stop_bits_index = result.stop_bits_index;
-  context.out << DescribeSerialLine(app, app.settings) << '\n';
+  if (as_json) {
+    json::Value report = JsonReport("detect");
+    report["found"] = true;
+    report["cancelled"] = false;
+    report["link"] = LinkJson(app, app.settings);
+    PrintJson(context.out, report);
+  } else {
+    context.out << DescribeSerialLine(app, app.settings) << '\n';
+  }
   if (!session.SaveIfAsked(*parsed, context.err)) return kExitFailed;
   return kExitOk;
 }

@@ -4,9 +4,10 @@
 
 #include "ovitra/cli/arguments.h"
 #include "ovitra/cli/command_registry.h"
+#include "ovitra/cli/fleet.h"
+#include "ovitra/cli/json_output.h"
 #include "ovitra/cli/link_options.h"
-#include "ovitra/cli/transfer_view.h"
-#include "ovitra/config/download.h"
+#include "ovitra/cli/reader_transfer.h"
 #include "ovitra/document/configuration_document.h"
 
 namespace ovitra::cli {
@@ -16,7 +17,7 @@ int RunDownload(CommandContext& context);
 
 const std::string kUsage =
     std::string(
-        "Usage: ovitra-cli download FILE.mic [--only-format-tessel] [--assume-type N] [link options]\n"
+        "Usage: ovitra-cli download FILE.mic [--only-format-tessel] [--json] [--assume-type N] [link options]\n"
         "\n"
         "Writes the configuration of the document FILE.mic into the connected reader: the\n"
         "switch registers, the extended settings the reader has, the tessel and the format\n"
@@ -24,6 +25,12 @@ const std::string kUsage =
         "follow the reader's new serial parameters and are saved.\n"
         "\n"
         "  --only-format-tessel  write only the tessel and the format code\n"
+        "  --json                print one JSON object at the end (the keys are in the README)\n"
+        "\n"
+        "Several --port options configure those readers at the same time, each in a process\n"
+        "of its own: one progress line per reader on a terminal, then a summary table (or\n"
+        "one JSON object); the exit status is 1 when any reader failed. The line settings a\n"
+        "reader moves to are then reported, not saved.\n"
         "  --assume-type N       when the reader's version is not recognised, go on with the\n"
         "                        document's MICR type N; on a terminal you are asked to\n"
         "                        confirm, otherwise it is taken. Without it such a reader\n"
@@ -42,8 +49,9 @@ const Command& Self() {
 
 int RunDownload(CommandContext& context) {
   std::string error;
-  const auto parsed = ParseArguments(
-      context.args, WithLinkOptions({{"only-format-tessel", '\0', false}, {"assume-type", '\0', true}}), error);
+  const auto accepted =
+      WithLinkOptions({{"only-format-tessel", '\0', false}, {"assume-type", '\0', true}, {"json", '\0', false}});
+  const auto parsed = ParseArguments(context.args, accepted, error);
   if (!parsed) return UsageError(context, Self(), error);
   if (parsed->Positionals().size() != 1) {
     return UsageError(context, Self(),
@@ -51,6 +59,9 @@ int RunDownload(CommandContext& context) {
                                                     : "only one document can be downloaded at a time");
   }
   const std::string& path = parsed->Positionals().front();
+  if (parsed->Values("port").size() > 1) {
+    return RunOnEachPort(context, Self(), *parsed, accepted, [](const std::string&) { return std::vector<std::string>{}; });
+  }
   LinkSession session(context.err);
   CTesselApp& app = session.App();
 
@@ -81,27 +92,17 @@ int RunDownload(CommandContext& context) {
     session.Prompter().SetDefaultAnswer(PromptAnswer::Ok);
   }
 
-  ReaderConfiguration configuration = BeginConfigure(document);
-  if (parsed->Has("only-format-tessel")) configuration.download_option = kDownloadOnlyFormatTessel;
-  ConsoleTransferView view(configuration, context.err);
-  session.Prompter().SetBeforeShow([&view] { view.ClearBarLine(); });
-  const CommunicationSettings before = app.settings;
-  const TransferOutcome outcome = DownloadConfiguration(app, configuration, view);
-  int status = ExitStatusOf(outcome);
-  if (app.settings != before) {
-    // The reader restarted on new line parameters; the next connection must use them.
-    if (!app.SaveSettings()) {
-      context.err << "The reader now uses " << DescribeSerialLine(app, app.settings)
-                  << ", but the settings could not be saved; check that the settings folder ($XDG_CONFIG_HOME or "
-                     "~/.config) is writable and give these values as link options meanwhile.\n";
-      return kExitFailed;
-    }
-    if (app.settings.interface_type == kInterfaceRs232) {
-      context.err << "Line settings saved: " << DescribeSerialLine(app, app.settings) << '\n';
-    }
-  }
+  int status = DownloadToReader(session, context.err, document, parsed->Has("only-format-tessel"));
   if (!session.SaveIfAsked(*parsed, context.err) && status == kExitOk) status = kExitFailed;
   if (status == kExitOk) context.err << "Download complete.\n";
+  if (parsed->Has("json")) {
+    json::Value report = JsonReport("download");
+    report["ok"] = status == kExitOk;
+    report["exit_status"] = status;
+    report["file"] = path;
+    report["link"] = LinkJson(app, app.settings);
+    PrintJson(context.out, report);
+  }
   return status;
 }
 

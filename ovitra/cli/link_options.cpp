@@ -5,6 +5,7 @@
 
 #include "ovitra/link/exchange.h"
 #include "ovitra/link/linked_dravik.h"
+#include "platform/device_access.h"
 
 namespace ovitra::cli {
 namespace {
@@ -12,7 +13,7 @@ namespace {
 constexpr OptionSpec kLinkOptions[] = {
     {"port", '\0', true},      {"baud", '\0', true},      {"parity", '\0', true},          {"data-bits", '\0', true},
     {"stop-bits", '\0', true}, {"interface", '\0', true}, {"keyboard-device", '\0', true}, {"save", '\0', false},
-    {"usb-keyboard", '\0', true},
+    {"usb-keyboard", '\0', true}, {"trace", '\0', true},
 };
 
 // The USB vendor ID of the readers the card reader library opens (its default).
@@ -41,6 +42,9 @@ const std::string_view kLinkOptionsHelp =
     "  --usb-keyboard F    the USB reader's keyboard device (/dev/input/eventN), where it\n"
     "                      types its answers; found by the reader's vendor ID when not given\n"
     "  --save              keep the given values as the saved settings\n"
+    "  --trace FILE        write every byte sent and received on a serial port to FILE,\n"
+    "                      with times and directions and the passwords masked (see the\n"
+    "                      README for the format)\n"
     "Settings live under $XDG_CONFIG_HOME (default ~/.config); point it elsewhere to keep\n"
     "a run apart from them.\n";
 
@@ -53,7 +57,7 @@ std::vector<OptionSpec> WithLinkOptions(std::initializer_list<OptionSpec> own) {
 LinkSession::LinkSession(std::ostream& err)
     : prompter_(err, PromptAnswer::No),
       usb_(LinkedDravikExports()),
-      app_(store_, AppServices{clock_, prompter_, opener_, &keyboard_, &keystrokes_, &usb_}) {
+      app_(store_, AppServices{clock_, prompter_, tracing_opener_, &keyboard_, &keystrokes_, &usb_}) {
   app_.LoadSettings();
   // The command line keeps using the port saved last; the window program chooses anew.
   if (const auto port = store_.ReadInt(settings_key::kGroup, settings_key::kSerialPortIndex);
@@ -128,6 +132,11 @@ std::optional<std::string> LinkSession::ApplyOptions(const ParsedArguments& pars
   }
   if (const auto value = parsed.Value("keyboard-device")) keyboard_.SetPath(*value);
   if (const auto value = parsed.Value("usb-keyboard")) usb_keyboard_path_ = *value;
+  if (const auto value = parsed.Value("trace")) {
+    auto trace = std::make_shared<TrafficTrace>(*value);
+    if (!trace->IsOpen()) return "--trace: cannot write \"" + *value + "\"; check that its folder exists and is writable";
+    tracing_opener_.SetTrace(std::move(trace));
+  }
   return std::nullopt;
 }
 
@@ -152,6 +161,35 @@ bool LinkSession::PrepareUsbKeyboard(std::ostream& err) {
   return true;
 }
 
+void LinkSession::ExplainPortTrouble(std::ostream& err) {
+  if (app_.settings.interface_type != kInterfaceRs232) return;
+  const auto path = app_.port_numbers.PathFor(app_.settings.serial_port);
+  if (!path) return;
+  const platform::DeviceAccess access = platform::ProbeDeviceAccess(*path);
+  switch (access.kind) {
+    case platform::DeviceAccess::Kind::kNoPermission:
+      err << "You may not open " << *path << ": it belongs to the group \"" << access.group
+          << "\", which may use it. Add yourself to that group with `sudo usermod -aG " << access.group
+          << " $USER`, then log out and in again (or start a shell with `newgrp " << access.group << "`).\n";
+      break;
+    case platform::DeviceAccess::Kind::kBusy: {
+      err << *path << " is held by another program";
+      for (std::size_t i = 0; i < access.holders.size(); ++i) err << (i == 0 ? " (" : ", ") << access.holders[i];
+      err << (access.holders.empty() ? "" : ")") << "; close it, or stop its use of the port, and try again.\n";
+      break;
+    }
+    case platform::DeviceAccess::Kind::kNotFound:
+      err << "There is no device " << *path
+          << " now; check that the adapter is plugged in. `ovitra-cli ports` lists the serial ports.\n";
+      break;
+    case platform::DeviceAccess::Kind::kOther:
+      err << *path << " cannot be opened: " << access.detail << ".\n";
+      break;
+    case platform::DeviceAccess::Kind::kUsable:
+      break;
+  }
+}
+
 bool LinkSession::SaveIfAsked(const ParsedArguments& parsed, std::ostream& err) {
   if (!parsed.Has("save")) return true;
   if (const auto value = parsed.Value("keyboard-device")) {
@@ -173,6 +211,20 @@ std::string DescribeSerialLine(CTesselApp& app, const CommunicationSettings& set
           " data bits, " + std::string(settings.parity_index < 4 ? kParityNames[settings.parity_index] : "?") +
           " parity, " + (settings.stop_bits_index == 0 ? "1 stop bit" : "2 stop bits");
   return text;
+}
+
+json::Value LinkJson(CTesselApp& app, const CommunicationSettings& settings) {
+  json::Value link = json::Value::MakeObject();
+  const std::string_view interfaces[] = {"rs232", "wedge", "usb"};
+  link["interface"] = settings.interface_type < 3 ? json::Value(interfaces[settings.interface_type]) : json::Value();
+  link["port"] = settings.serial_port != 0 ? json::Value(platform::ComName(settings.serial_port)) : json::Value();
+  link["path"] = app.port_numbers.PathFor(settings.serial_port);
+  const auto baud = BaudRateForIndex(settings.baud_index);
+  link["baud"] = baud ? json::Value(static_cast<int>(*baud)) : json::Value();
+  link["data_bits"] = static_cast<int>(settings.data_bits);
+  link["parity"] = settings.parity_index < 4 ? json::Value(kParityNames[settings.parity_index]) : json::Value();
+  link["stop_bits"] = settings.stop_bits_index == 0 ? 1 : 2;
+  return link;
 }
 
 }  // namespace ovitra::cli

@@ -10,6 +10,8 @@
 #include "ovitra/app/tessel_app.h"
 #include "ovitra/cli/arguments.h"
 #include "ovitra/cli/console_prompter.h"
+#include "ovitra/cli/traffic_trace.h"
+#include "ovitra/document/json.h"
 #include "ovitra/link/device_keyboard_driver.h"
 #include "ovitra/link/device_keystrokes.h"
 #include "ovitra/link/keystroke_source.h"
@@ -49,7 +51,8 @@ class LinkSession {
   ConsolePrompter& Prompter() { return prompter_; }
 
   // Applies --interface, --port, --baud, --parity, --data-bits, --stop-bits,
-  // --keyboard-device and --usb-keyboard over the saved settings. Returns a sentence for
+  // --keyboard-device and --usb-keyboard over the saved settings, and starts the
+  // traffic log of --trace. Returns a sentence for
   // a usage error.
   std::optional<std::string> ApplyOptions(const ParsedArguments& parsed);
   // On USB KB: opens the reader through the card reader library and then its keyboard
@@ -59,6 +62,10 @@ class LinkSession {
   bool PrepareUsbKeyboard(std::ostream& err);
   // The COM number of a port name (COMn or a device path); a sentence on failure.
   std::optional<int> ResolvePort(std::string_view name, std::string& problem);
+  // After a link could not be made: when the serial port itself is the trouble (no
+  // permission, held by another program, gone), says so and what to do. Says nothing
+  // when the port opens, or on other interfaces.
+  void ExplainPortTrouble(std::ostream& err);
   // Saves the settings when --save was given; false (and says why) when that failed.
   bool SaveIfAsked(const ParsedArguments& parsed, std::ostream& err);
 
@@ -67,6 +74,7 @@ class LinkSession {
   SystemClock clock_;
   ConsolePrompter prompter_;
   SystemSerialPortOpener opener_;
+  TracingSerialPortOpener tracing_opener_{opener_};
   DeviceKeyboardDriver keyboard_;
   WedgeKeystrokes keystrokes_{keyboard_};
   UsbBridge usb_;
@@ -78,5 +86,7 @@ class LinkSession {
 
 // "COM3 (/dev/ttyUSB0), 19200 baud, 7 data bits, even parity, 1 stop bit".
 std::string DescribeSerialLine(CTesselApp& app, const CommunicationSettings& settings);
+// The link as JSON: {"interface", "port", "path", "baud", "data_bits", "parity", "stop_bits"}.
+json::Value LinkJson(CTesselApp& app, const CommunicationSettings& settings);
 
 }  // namespace ovitra::cli

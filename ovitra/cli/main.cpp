@@ -36,8 +36,7 @@ int main(int argc, char** argv) {
         std::cout << command->usage;
         return kExitOk;
       }
-      std::cerr << "ovitra-cli: unknown command \"" << words[1] << "\"\n\n";
-      PrintOverview(std::cerr);
+      std::cerr << "ovitra-cli: unknown command \"" << words[1] << "\"\nsee `ovitra-cli help` for the commands\n";
       return kExitUsage;
     }
     PrintOverview(std::cout);
@@ -49,8 +48,7 @@ int main(int argc, char** argv) {
   }
   const Command* command = FindCommand(name);
   if (command == nullptr) {
-    std::cerr << "ovitra-cli: unknown command \"" << name << "\"\n\n";
-    PrintOverview(std::cerr);
+    std::cerr << "ovitra-cli: unknown command \"" << name << "\"\nsee `ovitra-cli help` for the commands\n";
     return kExitUsage;
   }
   words.erase(words.begin());

@@ -1,7 +1,9 @@
 // ovitra-cli send: one command to the reader and its reply.
 #include <ostream>
 
+#include "ovitra/app/code_page.h"
 #include "ovitra/cli/command_registry.h"
+#include "ovitra/cli/json_output.h"
 #include "ovitra/cli/link_options.h"
 #include "ovitra/link/shown_bytes.h"
 #include "ovitra/link/command_set.h"
@@ -13,13 +15,15 @@ namespace {
 int RunSend(CommandContext& context);
 
 const std::string kUsage = std::string(
-                               "Usage: ovitra-cli send [link options] TEXT\n"
+                               "Usage: ovitra-cli send [--json] [link options] TEXT\n"
                                "\n"
                                "Sends TEXT to the reader as one framed command (CR, GS, TEXT, CR; over USB the\n"
                                "hex text 07, TEXT in hex, 0D) and prints the reply, with every byte outside\n"
                                "32-126 shown as <n> (so a final CR reads <13>).\n"
                                "For example `ovitra-cli send VR` reads the version and `ovitra-cli send SWB` the\n"
                                "switch register B.\n"
+                               "\n"
+                               "  --json  print one JSON object instead (the keys are in the README)\n"
                                "\n") +
                            std::string(kLinkOptionsHelp) +
                            "\nExit status: 0 a reply came back, 1 the transport failed or the settings could not\n"
@@ -34,7 +38,7 @@ const Command& Self() {
 
 int RunSend(CommandContext& context) {
   std::string error;
-  const auto accepted = WithLinkOptions({});
+  const auto accepted = WithLinkOptions({{"json", '\0', false}});
   const auto parsed = ParseArguments(context.args, accepted, error);
   if (!parsed) return UsageError(context, Self(), error);
   if (parsed->Positionals().size() != 1) return UsageError(context, Self(), "send takes exactly one command TEXT");
@@ -47,14 +51,33 @@ int RunSend(CommandContext& context) {
 
   OpenPort(app, error);
   if (!error.empty()) {
-    context.err << error << "\nCheck the port (--port) and that no other program uses it.\n";
+    context.err << error << '\n';
+    session.ExplainPortTrouble(context.err);
+    context.err << "Check the port (--port) and that no other program uses it.\n";
     ClosePort(app);
+    if (parsed->Has("json")) {
+      json::Value report = JsonReport("send");
+      report["ok"] = false;
+      report["command"] = text;
+      report["reply"] = json::Value();
+      report["reply_shown"] = json::Value();
+      PrintJson(context.out, report);
+    }
     return kExitNoConnection;
   }
   std::string reply;
   Exchange(app, FrameCommand(app, text), reply, error, "\r", kCommandWaitMs);
   ClosePort(app);
-  context.out << ShowBytes(reply) << '\n';
+  if (parsed->Has("json")) {
+    json::Value report = JsonReport("send");
+    report["ok"] = error.empty();
+    report["command"] = text;
+    report["reply"] = CodePageToUtf8(reply);
+    report["reply_shown"] = ShowBytes(reply);
+    PrintJson(context.out, report);
+  } else {
+    context.out << ShowBytes(reply) << '\n';
+  }
   if (!error.empty()) {
     context.err << error << "\nCheck the line settings; `ovitra-cli detect` searches for them.\n";
     return kExitFailed;

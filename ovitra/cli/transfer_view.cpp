@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ovitra/cli/command_registry.h"
+#include "ovitra/cli/fleet.h"
 
 namespace ovitra::cli {
 namespace {
@@ -15,7 +16,10 @@ constexpr int kBarWidth = 40;
 }  // namespace
 
 ConsoleTransferView::ConsoleTransferView(const ReaderConfiguration& configuration, std::ostream& err)
-    : HeldConfigureView(configuration), err_(err), draw_bar_(isatty(STDERR_FILENO) == 1) {}
+    : HeldConfigureView(configuration),
+      err_(err),
+      draw_bar_(isatty(STDERR_FILENO) == 1),
+      report_progress_(IsFleetMember()) {}
 
 void ConsoleTransferView::ShowStatus(std::string_view text) {
   if (text.empty()) return;
@@ -35,6 +39,12 @@ void ConsoleTransferView::ShowProgress(bool visible) {
 }
 
 void ConsoleTransferView::SetProgressPosition(int position) {
+  if (report_progress_) {
+    // For the reader's line of a command on several readers (fleet.h).
+    if (position != reported_) err_ << "@progress " << position << std::endl;
+    reported_ = position;
+    return;
+  }
   if (!draw_bar_ || !bar_visible_) return;
   const int filled = position * kBarWidth / 100;
   err_ << "\r[" << std::string(static_cast<std::size_t>(filled), '#')

@@ -24,6 +24,8 @@ class ConsoleTransferView final : public HeldConfigureView {
  private:
   std::ostream& err_;
   bool draw_bar_;
+  bool report_progress_;  // as "@progress N" lines, for a command on several readers
+  int reported_ = -1;
   bool bar_visible_ = false;
   bool bar_drawn_ = false;
 };

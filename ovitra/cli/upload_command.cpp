@@ -3,10 +3,14 @@
 #include <ostream>
 
 #include "ovitra/cli/arguments.h"
+#include <filesystem>
+
 #include "ovitra/cli/command_registry.h"
+#include "ovitra/cli/fleet.h"
 #include "ovitra/cli/link_options.h"
-#include "ovitra/cli/transfer_view.h"
-#include "ovitra/config/upload.h"
+#include "ovitra/cli/json_output.h"
+#include "ovitra/cli/reader_transfer.h"
+#include "ovitra/document/configuration_json.h"
 #include "ovitra/document/configuration_document.h"
 #include "ovitra/document/report_lines.h"
 
@@ -16,13 +20,17 @@ namespace {
 int RunUpload(CommandContext& context);
 
 const std::string kUsage = std::string(
-                               "Usage: ovitra-cli upload [-o FILE.mic] [--assume-type N] [link options]\n"
+                               "Usage: ovitra-cli upload [-o FILE.mic] [--json] [--assume-type N] [link options]\n"
                                "\n"
                                "Reads the whole configuration of the connected reader (its MICR type, switch\n"
                                "registers, on the Pictavo type also the image registers and extended settings,\n"
                                "HW, tessel and format code) and prints it as `show` prints a document.\n"
                                "\n"
-                               "  -o, --output FILE   also save it as the configuration document FILE\n"
+                               "  -o, --output FILE   also save it as the configuration document FILE; with\n"
+                               "                      several --port a folder, where each reader's document\n"
+                               "                      is saved as COMn.mic\n"
+                               "  --json              print one JSON object instead (the keys are in the README)\n"
+                               "  --show-secrets      show the passwords instead of asterisks\n"
                                "  --assume-type N     when the reader's version is not recognised, assume MICR\n"
                                "                      type N (1-7) for decoding; on a terminal you are asked to\n"
                                "                      confirm, otherwise it is taken. Without it such a reader\n"
@@ -41,10 +49,22 @@ const Command& Self() {
 
 int RunUpload(CommandContext& context) {
   std::string error;
-  const auto parsed =
-      ParseArguments(context.args, WithLinkOptions({{"output", 'o', true}, {"assume-type", '\0', true}}), error);
+  const auto accepted = WithLinkOptions(
+      {{"output", 'o', true}, {"assume-type", '\0', true}, {"json", '\0', false}, {"show-secrets", '\0', false}});
+  const auto parsed = ParseArguments(context.args, accepted, error);
   if (!parsed) return UsageError(context, Self(), error);
   if (!parsed->Positionals().empty()) return UsageError(context, Self(), "upload takes no arguments, only options");
+  if (parsed->Values("port").size() > 1) {
+    const auto folder = parsed->Value("output");
+    if (folder && !std::filesystem::is_directory(*folder)) {
+      return UsageError(context, Self(), "with several --port, -o names a folder for the documents, and \"" + *folder +
+                                             "\" is not one");
+    }
+    return RunOnEachPort(context, Self(), *parsed, accepted, [&](const std::string& com) {
+      return folder ? std::vector<std::string>{"-o", (std::filesystem::path(*folder) / (com + ".mic")).string()}
+                    : std::vector<std::string>{};
+    });
+  }
   std::optional<long> assumed;
   if (const auto value = parsed->Value("assume-type")) {
     assumed = ParseInteger(*value, 1, 7);
@@ -56,31 +76,42 @@ int RunUpload(CommandContext& context) {
   if (!session.PrepareUsbKeyboard(context.err)) return kExitNoConnection;
   CTesselApp& app = session.App();
 
-  ConfigurationDocument document;
-  ResetAsNewDocument(document);
-  ReaderConfiguration configuration = BeginConfigure(document);
-  ConsoleTransferView view(configuration, context.err);
-  session.Prompter().SetBeforeShow([&view] { view.ClearBarLine(); });
-  if (assumed) {
-    // The type the user would have selected in the dialog's type list.
-    view.selected_type = static_cast<MicrType>(*assumed);
-    session.Prompter().SetDefaultAnswer(PromptAnswer::Ok);
-  }
-  const TransferOutcome outcome = UploadConfiguration(app, configuration, view);
-  int status = ExitStatusOf(outcome);
-  if (outcome == TransferOutcome::Done) {
-    view.Accept(configuration);
-    AcceptConfigure(document, configuration);
-    for (const std::string& line : ConfigurationReportLines(document.configuration, app.presence)) {
-      context.out << line << '\n';
-    }
-    if (const auto output = parsed->Value("output")) {
+  int status = kExitOk;
+  const auto uploaded = UploadFromReader(
+      session, context.err, assumed ? std::optional(static_cast<MicrType>(*assumed)) : std::nullopt, status);
+  if (uploaded) {
+    ConfigurationDocument document;
+    ResetAsNewDocument(document);
+    document.configuration = uploaded->configuration;
+    const auto output = parsed->Value("output");
+    if (output) {
       if (SaveDocument(*output, document, app.services.prompter)) {
         context.err << "Saved " << *output << '\n';
       } else {
         status = kExitFailed;
       }
     }
+    const bool secrets = parsed->Has("show-secrets");
+    if (parsed->Has("json")) {
+      json::Value report = JsonReport("upload");
+      report["ok"] = status == kExitOk;
+      report["micr_type"] = static_cast<int>(uploaded->configuration.micr_type);
+      report["saved"] = status == kExitOk && output ? json::Value(*output) : json::Value();
+      report["options"] =
+          OptionValuesJson(DescribeOptions(uploaded->configuration, uploaded->presence), secrets);
+      report["configuration"] = ConfigurationToJson(uploaded->configuration, secrets);
+      PrintJson(context.out, report);
+    } else {
+      for (const std::string& line : ConfigurationReportLines(uploaded->configuration, uploaded->presence)) {
+        context.out << line << '\n';
+      }
+    }
+  }
+  if (!uploaded && parsed->Has("json")) {
+    json::Value report = JsonReport("upload");
+    report["ok"] = false;
+    report["exit_status"] = status;
+    PrintJson(context.out, report);
   }
   if (!session.SaveIfAsked(*parsed, context.err) && status == kExitOk) status = kExitFailed;
   return status;

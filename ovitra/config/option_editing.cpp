@@ -302,6 +302,11 @@ std::optional<OptionRefusal> SetOptions(ReaderConfiguration& configuration, cons
         if (!accepted.Accepted()) {
           std::string why;
           for (const std::string& message : accepted.messages) why += (why.empty() ? "" : "; ") + message;
+          // The dialogs' line breaks, on one line.
+          for (auto at = why.find('\r'); at != std::string::npos; at = why.find('\r', at)) {
+            const auto end = why.find_first_not_of('\r', at);
+            why.replace(at, (end == std::string::npos ? why.size() : end) - at, "; ");
+          }
           return Refuse(*option, type, a.value, "is refused (" + why + ")");
         }
         // As after the tessel editor: a different string no longer matches the field designs.

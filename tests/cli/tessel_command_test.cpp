@@ -1,6 +1,7 @@
 // ovitra-cli tessel, run as the built program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -144,8 +145,10 @@ TEST_F(TesselCommandTest, UsageErrorsSayWhatIsWrongAndShowTheUsage) {
   for (const auto& c : cases) {
     const ProgramRun run = Cli(c.args);
     EXPECT_EQ(run.exit_code, 2) << c.complaint;
-    EXPECT_EQ(run.err.rfind(std::string("ovitra-cli tessel: ") + c.complaint + "\n\nUsage: ovitra-cli tessel", 0), 0u)
+    EXPECT_EQ(run.err.rfind(std::string("ovitra-cli tessel: ") + c.complaint + "\nUsage: ovitra-cli tessel", 0), 0u)
         << run.err;
+    EXPECT_TRUE(run.err.ends_with("\nsee `ovitra-cli help tessel`\n")) << run.err;
+    EXPECT_EQ(std::ranges::count(run.err, '\n'), 3) << "the error, the usage line and where the help is:\n" << run.err;
     EXPECT_EQ(run.out, "");
   }
 }

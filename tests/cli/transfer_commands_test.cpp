@@ -86,7 +86,10 @@ TEST(TransferCommands, ExitStatusesTellNoReaderFromARefusedDownload) {
   MicrSimProcess silent({"--type", "1", "--silent"});
   const auto none = Cli({"upload", "--port", silent.Path()});
   EXPECT_EQ(none.exit_code, 3);
-  EXPECT_NE(none.err.find("Can't communicate with MICR."), std::string::npos);
+  // In the command line's words: no window menu to point at.
+  EXPECT_NE(none.err.find("Can't communicate with the reader."), std::string::npos) << none.err;
+  EXPECT_NE(none.err.find("`ovitra-cli detect`"), std::string::npos) << none.err;
+  EXPECT_EQ(none.err.find("menu"), std::string::npos) << none.err;
 
   MicrSimProcess sim({"--type", "6", "--refuse", "FC"});
   const std::string mic = settings.Folder() + "/type6.mic";

@@ -1,0 +1,66 @@
+#include "ovitra/cli/reader_transfer.h"
+
+#include "ovitra/cli/transfer_view.h"
+#include "ovitra/cli/fleet.h"
+#include "ovitra/config/download.h"
+#include "ovitra/config/upload.h"
+#include "ovitra/document/configuration_document.h"
+
+namespace ovitra::cli {
+
+std::optional<UploadedConfiguration> UploadFromReader(LinkSession& session, std::ostream& err,
+                                                      std::optional<MicrType> assumed_type, int& status) {
+  CTesselApp& app = session.App();
+  ConfigurationDocument document;
+  ResetAsNewDocument(document);
+  ReaderConfiguration configuration = BeginConfigure(document);
+  ConsoleTransferView view(configuration, err);
+  session.Prompter().SetBeforeShow([&view] { view.ClearBarLine(); });
+  if (assumed_type) {
+    // The type the user would have selected in the dialog's type list.
+    view.selected_type = *assumed_type;
+    session.Prompter().SetDefaultAnswer(PromptAnswer::Ok);
+  }
+  const TransferOutcome outcome = UploadConfiguration(app, configuration, view);
+  session.Prompter().SetBeforeShow({});
+  status = ExitStatusOf(outcome);
+  if (outcome == TransferOutcome::NoConnection) session.ExplainPortTrouble(err);
+  if (outcome != TransferOutcome::Done) return std::nullopt;
+  view.Accept(configuration);
+  AcceptConfigure(document, configuration);
+  return UploadedConfiguration{document.configuration, app.presence};
+}
+
+int DownloadToReader(LinkSession& session, std::ostream& err, ConfigurationDocument& document,
+                     bool only_format_tessel) {
+  CTesselApp& app = session.App();
+  ReaderConfiguration configuration = BeginConfigure(document);
+  if (only_format_tessel) configuration.download_option = kDownloadOnlyFormatTessel;
+  ConsoleTransferView view(configuration, err);
+  session.Prompter().SetBeforeShow([&view] { view.ClearBarLine(); });
+  const CommunicationSettings before = app.settings;
+  const TransferOutcome outcome = DownloadConfiguration(app, configuration, view);
+  session.Prompter().SetBeforeShow({});
+  const int status = ExitStatusOf(outcome);
+  if (outcome == TransferOutcome::NoConnection) session.ExplainPortTrouble(err);
+  if (app.settings == before) return status;
+  // The reader restarted on new line parameters; the next connection must use them.
+  if (IsFleetMember()) {
+    // Readers configured together share one set of saved settings, which cannot follow each of them.
+    err << "The reader now uses " << DescribeSerialLine(app, app.settings)
+        << "; give these values as link options to reach it again.\n";
+    return status;
+  }
+  if (!app.SaveSettings()) {
+    err << "The reader now uses " << DescribeSerialLine(app, app.settings)
+        << ", but the settings could not be saved; check that the settings folder ($XDG_CONFIG_HOME or "
+           "~/.config) is writable and give these values as link options meanwhile.\n";
+    return kExitFailed;
+  }
+  if (app.settings.interface_type == kInterfaceRs232) {
+    err << "Line settings saved: " << DescribeSerialLine(app, app.settings) << '\n';
+  }
+  return status;
+}
+
+}  // namespace ovitra::cli
