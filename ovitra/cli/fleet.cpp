@@ -37,6 +37,7 @@ struct Child {
   int progress = -1;
   int status = -1;
   bool done = false;
+  bool interrupted = false;  // ended by the interrupt signal
 };
 
 bool Spawn(Child& child) {
@@ -98,6 +99,7 @@ std::string Fit(std::string text, std::size_t width) {
 
 std::string ResultWord(const Child& child) {
   if (!child.done) return "working";
+  if (child.interrupted) return "interrupted";
   if (child.status == kExitOk) return "ok";
   if (child.status == kExitNoConnection) return "no reader";
   if (child.status == kExitUsage) return "refused";
@@ -111,7 +113,7 @@ class ProgressLines {
 
   void Draw(const std::vector<Child>& children, std::size_t port_width) {
     if (!enabled_) return;
-    if (drawn_) err_ << "\x1b[" << children.size() << 'A';
+    std::string lines;
     for (const Child& child : children) {
       std::string bar;
       if (child.progress >= 0) {
@@ -122,16 +124,18 @@ class ProgressLines {
       const std::string state = child.done ? ResultWord(child) + " " : "";
       std::string port = child.reader->port;
       port.resize(port_width, ' ');
-      err_ << "\x1b[2K" << port << "  " << bar << state << Fit(child.last_line, 60) << '\n';
+      lines += "\x1b[2K" + port + "  " + bar + state + Fit(child.last_line, 60) + '\n';
     }
-    err_ << std::flush;
-    drawn_ = true;
+    if (lines == shown_) return;
+    if (!shown_.empty()) err_ << "\x1b[" << children.size() << 'A';
+    err_ << lines << std::flush;
+    shown_ = std::move(lines);
   }
 
  private:
   std::ostream& err_;
   bool enabled_;
-  bool drawn_ = false;
+  std::string shown_;  // the lines on the screen now
 };
 
 }  // namespace
@@ -273,7 +277,10 @@ int RunFleet(CommandContext& context, std::string_view command, const std::vecto
       while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
       }
       child.status = WIFEXITED(status) ? WEXITSTATUS(status) : kExitFailed;
-      if (WIFSIGNALED(status)) child.last_line = "ended by signal " + std::to_string(WTERMSIG(status));
+      child.interrupted = WIFSIGNALED(status) && WTERMSIG(status) == SIGINT;
+      if (WIFSIGNALED(status) && !child.interrupted) {
+        child.last_line = "ended by signal " + std::to_string(WTERMSIG(status));
+      }
       child.done = true;
     }
     lines.Draw(children, port_width);

@@ -149,6 +149,22 @@ TEST(FleetCommands, ApplyDownloadsOnlyWhenTheReaderDiffers) {
   EXPECT_TRUE(report.Find("differences")->AsArray().empty());
 }
 
+TEST(FleetCommands, AnInterruptEndsEveryReaderAndTheSummarySaysSo) {
+  IsolatedSettings settings;
+  // Readers that never answer keep the download waiting until the interrupt comes.
+  MicrSimProcess first({"--type", "1", "--silent"});
+  MicrSimProcess second({"--type", "1", "--silent"});
+  const std::string mic = ChangedDocument(settings.Folder(), {"track-1=on"});
+  const ProgramRun run = RunProgram("/usr/bin/timeout", {"--preserve-status", "-s", "INT", "1", BuiltProgram("ovitra/cli/ovitra-cli"),
+                                                         "download", mic, "--json", "--port", first.Path(), "--port",
+                                                         second.Path()});
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  const json::Value report = Json(run.out);
+  EXPECT_TRUE(report.Find("interrupted")->AsBool()) << run.out;
+  EXPECT_EQ(report.Find("failed")->AsNumber(), 2);
+  for (const json::Value& reader : report.Find("readers")->AsArray()) EXPECT_FALSE(reader.Find("ok")->AsBool());
+}
+
 TEST(FleetCommands, TheTrafficLogHoldsEveryCommandOfAnUploadWithThePasswordsMasked) {
   IsolatedSettings settings;
   MicrSimProcess sim({"--type", "6"});
