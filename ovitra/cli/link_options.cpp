@@ -135,14 +135,25 @@ std::optional<std::string> LinkSession::ApplyOptions(const ParsedArguments& pars
   if (const auto value = parsed.Value("trace")) {
     auto trace = std::make_shared<TrafficTrace>(*value);
     if (!trace->IsOpen()) return "--trace: cannot write \"" + *value + "\"; check that its folder exists and is writable";
-    tracing_opener_.SetTrace(std::move(trace));
+    tracing_opener_.SetTrace(trace);
+    tracing_keyboard_.SetTrace(trace);
+    tracing_keystrokes_.SetTrace(trace);
+    tracing_usb_.SetTrace(trace);
+    app_.services.keyboard = &tracing_keyboard_;
+    app_.services.keystrokes = &tracing_keystrokes_;
+    app_.services.usb = &tracing_usb_;
+    traced_ = true;
   }
   return std::nullopt;
 }
 
 bool LinkSession::PrepareUsbKeyboard(std::ostream& err) {
   if (app_.settings.interface_type != kInterfaceUsbKb) return true;
-  app_.services.keystrokes = &usb_keystrokes_;
+  if (traced_) {
+    tracing_keystrokes_.SetInner(&usb_keystrokes_);
+  } else {
+    app_.services.keystrokes = &usb_keystrokes_;
+  }
   if (!usb_.EnsureConnected()) return true;
   std::string path = usb_keyboard_path_;
   if (path.empty()) {

@@ -81,6 +81,11 @@ class LinkSession {
   platform::EvdevKeyboard usb_keyboard_;
   DeviceKeystrokes usb_keystrokes_{usb_keyboard_};
   std::string usb_keyboard_path_;  // empty: found by the readers' vendor ID
+  // With --trace every interface's traffic goes through these.
+  TracingKeyboardDriver tracing_keyboard_{keyboard_};
+  TracingKeystrokes tracing_keystrokes_{&keystrokes_};
+  TracingUsbTransport tracing_usb_{usb_};
+  bool traced_ = false;
   CTesselApp app_;
 };
 

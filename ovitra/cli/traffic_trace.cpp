@@ -97,6 +97,8 @@ void TrafficTrace::Sent(const std::uint8_t* bytes, std::size_t count) {
       masked[i] = '*';
       continue;
     }
+    // Other control bytes (the USB command byte 07) are not part of the mnemonic.
+    if (b < 0x20) continue;
     command_ += static_cast<char>(b);
     if (b == '=' && IsSecretCommand(command_)) masking_sent_ = true;
   }
@@ -142,6 +144,70 @@ void TrafficTrace::Line(char direction, const std::uint8_t* bytes, std::size_t c
     }
   }
   out_ << Timestamp() << ' ' << direction << ' ' << hex << " |" << text << '|' << std::endl;
+}
+
+namespace {
+
+class TracingKeyboardDevice final : public KeyboardDevice {
+ public:
+  TracingKeyboardDevice(std::unique_ptr<KeyboardDevice> inner, std::shared_ptr<TrafficTrace> trace)
+      : inner_(std::move(inner)), trace_(std::move(trace)) {
+    trace_->Note("open the keyboard-wedge device");
+  }
+  ~TracingKeyboardDevice() override { trace_->Note("close the keyboard-wedge device"); }
+  bool Write(std::string_view bytes) override {
+    const bool written = inner_->Write(bytes);
+    if (written) trace_->Sent(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    return written;
+  }
+
+ private:
+  std::unique_ptr<KeyboardDevice> inner_;
+  std::shared_ptr<TrafficTrace> trace_;
+};
+
+std::string BytesOfHex(std::string_view hex) {
+  std::string bytes;
+  const auto digit = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+  };
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    const int high = digit(hex[i]);
+    const int low = digit(hex[i + 1]);
+    if (high < 0 || low < 0) return std::string(hex);  // not hex: as it is
+    bytes += static_cast<char>(high * 16 + low);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+std::unique_ptr<KeyboardDevice> TracingKeyboardDriver::Open() {
+  std::unique_ptr<KeyboardDevice> device = inner_.Open();
+  if (trace_ == nullptr) return device;
+  if (device == nullptr) {
+    trace_->Note("cannot open the keyboard-wedge device");
+    return device;
+  }
+  return std::make_unique<TracingKeyboardDevice>(std::move(device), trace_);
+}
+
+std::string TracingKeystrokes::TakeTyped() {
+  std::string typed = inner_->TakeTyped();
+  if (trace_ != nullptr && !typed.empty())
+    trace_->Received(reinterpret_cast<const std::uint8_t*>(typed.data()), typed.size());
+  return typed;
+}
+
+std::string TracingUsbTransport::Send(std::string_view hex_command) {
+  if (trace_ != nullptr) {
+    const std::string bytes = BytesOfHex(hex_command);
+    trace_->Sent(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  }
+  std::string reply = inner_.Send(hex_command);
+  if (trace_ != nullptr && !reply.empty())
+    trace_->Received(reinterpret_cast<const std::uint8_t*>(reply.data()), reply.size());
+  return reply;
 }
 
 platform::OpenResult TracingSerialPortOpener::Open(const std::string& path) {

@@ -91,6 +91,18 @@ TEST_F(UsbCommands, UploadDownloadAndUploadAgainGiveBackWhatWasDownloaded) {
   EXPECT_EQ(send.out, "FC=7700<13>\n");
 }
 
+TEST_F(UsbCommands, TheTrafficLogHoldsTheCommandsSentAndTheAnswersTyped) {
+  const auto upload = Cli("upload", {"--trace", File("usb.log")});
+  ASSERT_EQ(upload.exit_code, 0) << upload.err;
+  std::ifstream in(File("usb.log"));
+  const std::string trace((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Each command as the bytes its hex text stands for, each answer as typed.
+  for (const std::string command : {"SWA", "SWB", "SWC", "HW", "FC"}) {
+    EXPECT_THAT(trace, HasSubstr("|<7>" + command + "<13>|")) << command;
+  }
+  EXPECT_THAT(trace, HasSubstr(" < "));
+}
+
 TEST_F(UsbCommands, AKeyboardDeviceThatCannotBeReadIsNamedWithTheFix) {
   const auto run = RunProgram(BuiltProgram("ovitra/cli/ovitra-cli"),
                               {"upload", "--interface", "usb", "--usb-keyboard", File("no-such-keyboard")});
