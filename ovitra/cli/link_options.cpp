@@ -42,9 +42,9 @@ const std::string_view kLinkOptionsHelp =
     "  --usb-keyboard F    the USB reader's keyboard device (/dev/input/eventN), where it\n"
     "                      types its answers; found by the reader's vendor ID when not given\n"
     "  --save              keep the given values as the saved settings\n"
-    "  --trace FILE        write every byte sent and received on a serial port to FILE,\n"
-    "                      with times and directions and the passwords masked (see the\n"
-    "                      README for the format)\n"
+    "  --trace FILE        write every byte sent to and received from the reader to FILE,\n"
+    "                      with times and directions and the passwords masked (the\n"
+    "                      README describes the format)\n"
     "Settings live under $XDG_CONFIG_HOME (default ~/.config); point it elsewhere to keep\n"
     "a run apart from them.\n";
 

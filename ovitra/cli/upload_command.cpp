@@ -35,6 +35,9 @@ const std::string kUsage = std::string(
                                "                      type N (1-7) for decoding; on a terminal you are asked to\n"
                                "                      confirm, otherwise it is taken. Without it such a reader\n"
                                "                      is not uploaded.\n"
+                               "\n"
+                               "Several --port options upload those readers at the same time, as `ovitra-cli\n"
+                               "help download` describes.\n"
                                "\n") +
                            std::string(kLinkOptionsHelp) +
                            "\nExit status: 0 uploaded, 1 the upload failed or was refused (or the document could\n"

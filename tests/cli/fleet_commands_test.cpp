@@ -197,6 +197,20 @@ TEST(FleetCommands, TheTrafficLogHoldsEveryCommandOfAnUploadWithThePasswordsMask
   EXPECT_NE(trace.find(" < "), std::string::npos);
 }
 
+TEST(FleetCommands, TheTrafficLogOfAWedgeReaderHoldsItsCommandsAndWhatItTyped) {
+  IsolatedSettings settings;
+  MicrSimProcess sim({"--type", "4"});  // its line stands for the wedge's command device
+  ASSERT_FALSE(sim.Path().empty());
+  const std::string log = settings.Folder() + "/wedge.log";
+  const ProgramRun upload =
+      Cli({"upload", "--interface", "wedge", "--keyboard-device", sim.Path(), "--trace", log});
+  ASSERT_EQ(upload.exit_code, 0) << upload.err;
+  const std::string trace = Read(log);
+  EXPECT_NE(trace.find("# open the keyboard-wedge device"), std::string::npos) << trace;
+  EXPECT_NE(trace.find(" > 0d 1d 53 57 41 0d |<13><29>SWA<13>|"), std::string::npos) << trace;
+  EXPECT_NE(trace.find(" < 53 57 41 3d"), std::string::npos) << trace;
+}
+
 TEST(FleetCommands, APortHeldByAnotherProgramIsSaidToBe) {
   IsolatedSettings settings;
   MicrSimProcess sim({"--type", "1"});
