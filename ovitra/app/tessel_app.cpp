@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "ovitra/link/reader_link.h"
+
 namespace ovitra {
 namespace {
 
@@ -15,7 +17,7 @@ constexpr SettingRange kRanges[] = {
     {settings_key::kInterfaceType, 0, 2},   {settings_key::kBaudIndex, 0, 9},
     {settings_key::kParityIndex, 0, 3},     {settings_key::kStopBitsIndex, 0, 1},
     {settings_key::kDataBits, 7, 8},        {settings_key::kSerialPortIndex, 0, platform::ComPortNumbering::kMaxNumber},
-    {settings_key::kTelephoneKeypad, 0, 1},
+    {settings_key::kTelephoneKeypad, 0, 1}, {settings_key::kFastExchange, 0, 1},
 };
 
 }  // namespace
@@ -51,9 +53,16 @@ bool KonravMarkerPresent(const std::filesystem::path& directory) {
 }
 
 CTesselApp::CTesselApp(platform::SettingsStore& store_in, AppServices services_in)
-    : store(store_in), port_numbers(store_in), services(services_in) {}
+    : store(store_in),
+      port_numbers(store_in),
+      services(services_in),
+      link_(std::make_unique<ReaderLink>(settings, services, port_numbers)) {}
 
 CTesselApp::~CTesselApp() = default;
+
+bool CTesselApp::PortOpen() const {
+  return link_->IsOpen();
+}
 
 void CTesselApp::InitInstance(const std::vector<std::string>& parameters,
                               const std::filesystem::path& working_directory) {
@@ -61,8 +70,7 @@ void CTesselApp::InitInstance(const std::vector<std::string>& parameters,
   konrav_mode = command_line.konrav || KonravMarkerPresent(working_directory);
   debug_mode = command_line.debug;
   LoadSettings();
-  serial_port.reset();
-  keyboard_port.reset();
+  link_->Close();
   keyboard_capture = false;
   show_space_literally = true;
   read_cards_mode = true;
@@ -81,6 +89,7 @@ void CTesselApp::LoadSettings() {
   settings.stop_bits_index = read(settings_key::kStopBitsIndex, defaults.stop_bits_index);
   settings.data_bits = read(settings_key::kDataBits, defaults.data_bits);
   settings.telephone_keypad = read(settings_key::kTelephoneKeypad, defaults.telephone_keypad);
+  settings.fast_exchange = read(settings_key::kFastExchange, defaults.fast_exchange);
   // A port is chosen anew in every run.
   settings.serial_port = 0;
 }
@@ -93,6 +102,7 @@ bool CTesselApp::SaveSettings() {
   store.WriteInt(settings_key::kGroup, settings_key::kDataBits, settings.data_bits);
   store.WriteInt(settings_key::kGroup, settings_key::kSerialPortIndex, settings.serial_port);
   store.WriteInt(settings_key::kGroup, settings_key::kTelephoneKeypad, settings.telephone_keypad);
+  store.WriteInt(settings_key::kGroup, settings_key::kFastExchange, settings.fast_exchange);
   return store.Flush();
 }
 

@@ -21,11 +21,13 @@
 
 namespace ovitra {
 
+class ReaderLink;
+
 inline constexpr std::uint8_t kInterfaceRs232 = 0;
 inline constexpr std::uint8_t kInterfaceWedge = 1;
 inline constexpr std::uint8_t kInterfaceUsbKb = 2;
 
-// The seven communication settings, as the settings group "data" keeps them.
+// The communication settings, as the settings group "data" keeps them.
 struct CommunicationSettings {
   std::uint8_t interface_type = kInterfaceRs232;  // 0 RS232, 1 Wedge, 2 USB KB
   std::uint8_t baud_index = 5;                    // 0-9: 300 ... 115200 baud
@@ -34,6 +36,7 @@ struct CommunicationSettings {
   std::uint8_t data_bits = 8;                     // 7 or 8
   std::uint8_t serial_port = 0;                   // n of COMn, 1-99; 0 = none chosen
   std::uint8_t telephone_keypad = 0;              // NCR_TEL_KB: remap wedge digits when 1
+  std::uint8_t fast_exchange = 0;                 // 1: read replies as they arrive (reader_link.h)
 
   bool operator==(const CommunicationSettings&) const = default;
 };
@@ -47,6 +50,7 @@ inline constexpr std::string_view kStopBitsIndex = "STOP_BITS_INDEX";
 inline constexpr std::string_view kDataBits = "DATA_BITS";
 inline constexpr std::string_view kSerialPortIndex = "SERIAL_PORT_INDEX";
 inline constexpr std::string_view kTelephoneKeypad = "NCR_TEL_KB";
+inline constexpr std::string_view kFastExchange = "FAST_EXCHANGE";
 // The keyboard-wedge device (group "wedge"): where commands are written and
 // typed replies are read; empty or missing means none.
 inline constexpr std::string_view kWedgeGroup = "wedge";
@@ -84,9 +88,9 @@ struct AppServices {
   UsbTransport* usb = nullptr;
 };
 
-// The application object: the communication settings, the open port and the
-// run-time state every reader operation consults. One per run of a program; code
-// receives it by reference (tests make as many as they like).
+// The application object: the communication settings and the run-time state every
+// reader operation consults, and the reader link that owns the open port. One per run
+// of a program; code receives it by reference (tests make as many as they like).
 class CTesselApp {
  public:
   CTesselApp(platform::SettingsStore& store, AppServices services);
@@ -100,19 +104,20 @@ class CTesselApp {
   // Reads the settings; a missing or out-of-range value gets its default, and the
   // serial port number starts at 0 whatever is stored.
   void LoadSettings();
-  // Writes the seven settings; false when they could not be stored.
+  // Writes the settings; false when they could not be stored.
   bool SaveSettings();
 
   // Appends to the debug trace in debug mode ("CLEAR" empties it); else does nothing.
   void TraceAppend(std::string_view text);
 
+  // The connection to the reader, with the open port.
+  ReaderLink& Link() { return *link_; }
   // True while a serial port or keyboard device is open.
-  bool PortOpen() const { return serial_port != nullptr || keyboard_port != nullptr; }
+  bool PortOpen() const;
 
   CommunicationSettings settings;
 
   MicrType micr_type = MicrType::None;
-  bool rejected = false;
   bool debug_mode = false;
   std::string debug_trace;
   bool konrav_mode = false;
@@ -122,13 +127,12 @@ class CTesselApp {
   bool read_cards_mode = true;
   SettingPresence presence;
 
-  // The open transport (the "port handle"): at most one of the two is set.
-  std::unique_ptr<platform::SerialLine> serial_port;
-  std::unique_ptr<KeyboardDevice> keyboard_port;
-
   platform::SettingsStore& store;
   platform::ComPortNumbering port_numbers;
   AppServices services;
+
+ private:
+  std::unique_ptr<ReaderLink> link_;
 };
 
 }  // namespace ovitra

@@ -10,6 +10,7 @@
 #include "ovitra/config/link_follow_up.h"
 #include "ovitra/link/command_set.h"
 #include "ovitra/link/exchange.h"
+#include "ovitra/link/reader_link.h"
 #include "ovitra/link/usb_transport.h"
 #include "ovitra/tessel/tessel.h"
 
@@ -22,8 +23,6 @@ constexpr std::string_view kTypeWarning =
     "\rMICR type for switch encoding.  Continue?";
 constexpr std::string_view kAborted = "Download aborted.";
 constexpr std::string_view kRestartFailed = "Communication activation 'RS' failed!";
-constexpr std::string_view kWasReset = "MICR has been reset to discard any partial download.";
-constexpr std::string_view kShouldBeReset = "MICR should be reset to discard any partial download.";
 constexpr std::string_view kExtendedRepliesOnly = "01000000";
 constexpr std::size_t kUsbPacketCharacters = 9;
 constexpr auto kAfterSave = std::chrono::milliseconds(40);
@@ -120,15 +119,19 @@ class Download {
     keyboard_disabled_ = true;
     std::string version;
     ReadVersion(app_, version);
+    if (app_.Link().Interrupted()) {
+      own_message_ = kInterruptedMessage;  // nothing written yet: no reset either
+      return Fail({});
+    }
     const MicrType reader_type = MicrTypeFromVersion(app_, version);
     if (reader_type == MicrType::None) {
       if (app_.services.prompter.Show(kTypeWarning, PromptButtons::OkCancel) != PromptAnswer::Ok) {
-        error_ = kAborted;
+        own_message_ = kAborted;
         return Fail({});
       }
     } else if (reader_type != type_) {
-      error_ = "Download failed!  Physical MICR type ,'" + std::string(MicrTypeName(reader_type)) +
-               "', does not match configuration MICR type.";
+      own_message_ = "Download failed!  Physical MICR type ,'" + std::string(MicrTypeName(reader_type)) +
+                     "', does not match configuration MICR type.";
       return Fail({});
     }
     started_ = true;
@@ -138,13 +141,13 @@ class Download {
     if (!IsSubset(type_)) {
       if (all_) {
         progress_.Step();
-        if (!WriteSwitchVerified(app_, "HW", shown_.HW, error_, image_)) return Fail("HW");
+        if (!Check(WriteSwitchVerified(app_, "HW", shown_.HW, image_))) return Fail("HW");
       }
       progress_.Step();
       if (!configuration_.tessel.empty() && !WriteTessel()) return Fail(item_);
     }
     progress_.Step();
-    if (!WriteSwitch(app_, "FC", format_code_, image_ ? 300 : 0)) return Fail("FC");
+    if (!Check(WriteSwitch(app_, "FC", format_code_, image_ ? 300 : 0), false)) return Fail("FC");
     std::string read_format_code;
     if (!ReadFormatCode(app_, read_format_code) || WithoutSpaces(read_format_code) != WithoutSpaces(format_code_)) {
       return Fail("FC");
@@ -152,7 +155,7 @@ class Download {
     if (all_ && !WriteSwa()) return Fail("SWA");
 
     progress_.Step();
-    const bool saved = WriteSwitch(app_, "SA", "", 0);
+    const bool saved = Check(WriteSwitch(app_, "SA", "", 0), false);
     app_.services.clock.Sleep(kAfterSave);
     if (!saved) {
       item_ = "SA";
@@ -160,7 +163,7 @@ class Download {
     }
     bool restarted = true;
     if (TakesRestart(type_)) {
-      if (!WriteSwitch(app_, "RS", "", 0)) {
+      if (!WriteSwitch(app_, "RS", "", 0).ok()) {
         app_.services.prompter.Show(kRestartFailed, PromptButtons::Ok);
         restarted = false;
       } else if (all_) {
@@ -175,18 +178,17 @@ class Download {
   // SWB, SWC and, on the image type, SWD-SWI and the extended settings the reader has.
   bool WriteRegistersAndSettings() {
     progress_.Step();
-    if (!WriteSwitchVerified(app_, "SWB", shown_.SWB, error_, image_)) return Failed("SWB");
+    if (!Check(WriteSwitchVerified(app_, "SWB", shown_.SWB, image_))) return Failed("SWB");
     progress_.Step();
-    if (!image_) return WriteSwitchVerified(app_, "SWC", shown_.SWC, error_, image_) || Failed("SWC");
-    if (!WriteSwitchVerified(app_, "SWC", kExtendedRepliesOnly, error_, image_)) return Failed("SWC");
+    if (!image_) return Check(WriteSwitchVerified(app_, "SWC", shown_.SWC, image_)) || Failed("SWC");
+    if (!Check(WriteSwitchVerified(app_, "SWC", kExtendedRepliesOnly, image_))) return Failed("SWC");
     const std::string* values[] = {&configuration_.SWD, &configuration_.SWE, &shown_.SWF, &configuration_.SWI};
     for (std::size_t i = 0; i < std::size(kImageRegisters); ++i) {
       progress_.Step();
       if (!app_.presence.Has(kImageRegisters[i].presence_flag)) continue;
       // A register the reader rejects is one it lacks; only other failures count.
-      if (!WriteSwitchVerified(app_, kImageRegisters[i].name, *values[i], error_, image_) && !app_.rejected) {
-        return Failed(kImageRegisters[i].name);
-      }
+      const ReaderReply written = WriteSwitchVerified(app_, kImageRegisters[i].name, *values[i], image_);
+      if (!written.rejected() && !Check(written)) return Failed(kImageRegisters[i].name);
     }
     for (int n = 0; n <= setting::kUserPassword; ++n) {
       progress_.Step();
@@ -203,7 +205,7 @@ class Download {
       if (app_.presence.Has(static_cast<std::size_t>(n)) && !WriteSetting(n)) return false;
     }
     progress_.Step();
-    return WriteSwitchVerified(app_, "SWC", shown_.SWC, error_, image_) || Failed("SWC");
+    return Check(WriteSwitchVerified(app_, "SWC", shown_.SWC, image_)) || Failed("SWC");
   }
 
   bool WriteSetting(int number) {
@@ -212,7 +214,7 @@ class Download {
                                                               : configuration_.settings.Text(number);
     // An address the reader would not take is left out rather than refused.
     if (row.kind == SettingKind::IpAddress && !IsValidIpAddress(value)) return true;
-    return WriteExtendedSettingVerified(app_, static_cast<std::uint16_t>(number), value, error_) ||
+    return Check(WriteExtendedSettingVerified(app_, static_cast<std::uint16_t>(number), value)) ||
            Failed(row.download_name);
   }
 
@@ -230,32 +232,35 @@ class Download {
   }
 
   bool SendTesselPiece(std::string_view name, std::string_view piece) {
-    if (app_.micr_type != MicrType::UsbKbWedge) return WriteSwitch(app_, name, piece, image_ ? 100 : 0);
+    if (app_.micr_type != MicrType::UsbKbWedge) return WriteSwitch(app_, name, piece, image_ ? 100 : 0).ok();
     std::string reply;
     std::string error;
     for (const std::string& packet : UsbTesselPackets(name, piece)) {
       reply.clear();
       Exchange(app_, packet, reply, error, "\r", 0);
     }
-    if (!error.empty()) return false;
-    if (reply.starts_with('?')) {
-      app_.rejected = true;
-      return false;
-    }
-    return true;
+    return error.empty() && !reply.starts_with('?');
   }
 
   // Reads SWA, writes the new one and reads it back; the wedge's keypad flag follows at once.
   bool WriteSwa() {
     progress_.Step();
-    std::string current;
-    if (!ReadSwitch(app_, "SWA", current, error_)) return false;
-    if (!WriteSwitch(app_, "SWA", shown_.SWA, image_ ? 80 : 0)) return false;
-    if (shown_.SWA != current && app_.settings.interface_type == kInterfaceWedge) {
+    const ReaderReply current = ReadSwitch(app_, "SWA");
+    if (!Check(current)) return false;
+    if (!Check(WriteSwitch(app_, "SWA", shown_.SWA, image_ ? 80 : 0), false)) return false;
+    if (shown_.SWA != current.value && app_.settings.interface_type == kInterfaceWedge) {
       FollowNewSwa(app_.settings, type_, shown_.SWA);
     }
-    std::string written;
-    return ReadSwitch(app_, "SWA", written, error_) && written == shown_.SWA;
+    const ReaderReply written = ReadSwitch(app_, "SWA");
+    return Check(written) && written.value == shown_.SWA;
+  }
+
+  // Keeps the failure of a reply for the message; a plain write's failure says no more than
+  // which command failed.
+  bool Check(const ReaderReply& reply, bool keep_message = true) {
+    if (reply.ok()) return true;
+    failure_ = keep_message ? reply : ReaderReply{reply.status, {}, {}};
+    return false;
   }
 
   bool Failed(std::string_view item) {
@@ -269,7 +274,7 @@ class Download {
     if (!item.empty()) item_ = item;
     bool reset = false;
     if (started_) {
-      reset = WriteSwitch(app_, "RS", "", 0);
+      reset = WriteSwitch(app_, "RS", "", 0).ok();
       if (app_.micr_type == MicrType::UsbKbWedge) UsbResetKeyboard(app_.services.usb);
     }
     return Report(reset);
@@ -279,14 +284,17 @@ class Download {
     // The keyboard disabled for the download is never left disabled.
     if (keyboard_disabled_) EnableKeyboard(app_);
     std::string message;
-    if (error_.empty() || error_.starts_with('+')) {
+    if (!own_message_.empty()) {
+      message = own_message_;
+    } else if (failure_.message.empty() || failure_.rejected()) {
+      // A value the reader refused says what to check on the next line.
       message = "Download failed while downloading " + item_ + "!";
-      if (error_.starts_with('+')) message += error_.substr(1);
+      if (!failure_.message.empty()) message += "\r" + failure_.message;
     } else {
-      message = error_;
+      message = failure_.message;  // the command layer's own words, such as a communication error
     }
     app_.services.prompter.Show(message, PromptButtons::Ok);
-    if (started_) app_.services.prompter.Show(reset ? kWasReset : kShouldBeReset, PromptButtons::Ok);
+    if (started_) app_.services.prompter.Show(reset ? kDownloadResetMessage : kDownloadNotResetMessage, PromptButtons::Ok);
     return TransferOutcome::Failed;
   }
 
@@ -300,7 +308,8 @@ class Download {
   const std::string format_code_;
   ProgressCounter progress_;
   std::string item_;
-  std::string error_;
+  ReaderReply failure_;      // the failed command's reply
+  std::string own_message_;  // the download's own reason to stop
   bool started_ = false;
   bool keyboard_disabled_ = false;
 };

@@ -11,6 +11,9 @@
 namespace ovitra {
 
 inline constexpr std::string_view kDownloadingStatus = "Downloading configuration.  Please wait...";
+// The second message of a failed download that got past the type check.
+inline constexpr std::string_view kDownloadResetMessage = "MICR has been reset to discard any partial download.";
+inline constexpr std::string_view kDownloadNotResetMessage = "MICR should be reset to discard any partial download.";
 
 // Writes the working configuration into the connected reader: with the download option
 // "All" the switch registers (SWA, SWB, SWC, HW and SWF as the view's controls show them),

@@ -7,6 +7,7 @@
 #include "ovitra/config/extended_settings.h"
 #include "ovitra/link/command_set.h"
 #include "ovitra/link/exchange.h"
+#include "ovitra/link/reader_link.h"
 
 namespace ovitra {
 namespace {
@@ -95,6 +96,10 @@ class Upload {
   void DetermineType() {
     std::string version;
     ReadVersion(app_, version);
+    if (app_.Link().Interrupted()) {
+      Fail("VR");  // the version was never asked for: no type to guess
+      return;
+    }
     type_ = MicrTypeFromVersion(app_, version);
     if (type_ != MicrType::None) {
       app_.micr_type = type_;
@@ -110,17 +115,21 @@ class Upload {
   }
 
   bool ReadRegister(std::string_view name, std::string& value) {
-    std::string error;
-    return ReadSwitch(app_, name, value, error);
+    return Kept(ReadSwitch(app_, name), value).ok();
   }
 
   // A rejection means the reader lacks the setting; any other failure ends the upload.
   enum class SettingRead { Read, Rejected, Failed };
   SettingRead ReadSetting(int number, std::string& value) {
-    std::string error;
-    app_.rejected = false;  // a transport failure leaves the flag alone: no earlier rejection may show through
-    if (ReadExtendedSetting(app_, static_cast<std::uint16_t>(number), value, error)) return SettingRead::Read;
-    return app_.rejected ? SettingRead::Rejected : SettingRead::Failed;
+    const ReaderReply reply = Kept(ReadExtendedSetting(app_, static_cast<std::uint16_t>(number)), value);
+    if (reply.ok()) return SettingRead::Read;
+    return reply.rejected() ? SettingRead::Rejected : SettingRead::Failed;
+  }
+
+  // The value of a reply, into `value` (emptied when there is none).
+  static const ReaderReply& Kept(const ReaderReply& reply, std::string& value) {
+    value = reply.value;
+    return reply;
   }
 
   void ReadEverything() {
@@ -159,8 +168,9 @@ class Upload {
     for (std::size_t i = 0; i < std::size(kImageRegisters) && ok_; ++i) {
       const ImageRegister& image = kImageRegisters[i];
       Step();
-      if (ReadRegister(image.name, *values[i])) continue;
-      if (!app_.rejected) {
+      const ReaderReply reply = Kept(ReadSwitch(app_, image.name), *values[i]);
+      if (reply.ok()) continue;
+      if (!reply.rejected()) {
         Fail(image.name);
         break;
       }

@@ -137,115 +137,93 @@ bool ReadTessel(CTesselApp& app, std::string& tessel) {
   return true;
 }
 
-bool ReadExtendedSetting(CTesselApp& app, std::uint16_t number, std::string& value, std::string& error) {
-  value.clear();
+ReaderReply ReadExtendedSetting(CTesselApp& app, std::uint16_t number) {
   std::string reply;
+  std::string error;
   Command(app, FrameSerialCommand("PR" + std::to_string(number)), reply, error);
   app.TraceAppend("\r\nR<PR" + std::to_string(number) + "><" + TracedReply(number, reply) + ">");
   if (!error.empty()) {
     app.TraceAppend(error);
-    return false;
+    return ReaderReply::TransportFailure(error);
   }
-  app.rejected = false;
-  if (reply.size() < 2 || reply.starts_with('?')) {
-    app.rejected = true;
-    return false;
-  }
-  if (!reply.ends_with('\r')) return false;
+  if (reply.size() < 2 || reply.starts_with('?')) return ReaderReply::Rejected();
+  if (!reply.ends_with('\r')) return ReaderReply::Unreadable();
   std::erase(reply, '\r');
   const auto equals = reply.find('=');
-  if (equals == std::string::npos) return false;
-  value = EscapeSettingValue(std::string_view(reply).substr(equals + 1));
-  return true;
+  if (equals == std::string::npos) return ReaderReply::Unreadable();
+  return ReaderReply::Ok(EscapeSettingValue(std::string_view(reply).substr(equals + 1)));
 }
 
-bool WriteExtendedSetting(CTesselApp& app, std::uint16_t number, std::string_view value, std::string& error) {
+ReaderReply WriteExtendedSetting(CTesselApp& app, std::uint16_t number, std::string_view value) {
   const std::string command = "PR" + std::to_string(number) + "=" + std::string(value);
   std::string reply;
+  std::string error;
   Command(app, FrameSerialCommand(command), reply, error);
   const std::string traced_value = IsSecretSetting(number) ? Masked(value) : std::string(value);
   app.TraceAppend("\r\nW<PR" + std::to_string(number) + "=" + traced_value + "><" + TracedReply(number, reply) + ">");
   if (!error.empty()) {
     app.TraceAppend(error);
-    return false;
+    return ReaderReply::TransportFailure(error);
   }
-  if (reply.starts_with('?')) {
-    error = "?";
-    return false;
-  }
-  return true;
+  if (reply.starts_with('?')) return ReaderReply::Rejected();
+  return ReaderReply::Ok();
 }
 
-bool WriteExtendedSettingVerified(CTesselApp& app, std::uint16_t number, std::string_view value, std::string& error) {
+ReaderReply WriteExtendedSettingVerified(CTesselApp& app, std::uint16_t number, std::string_view value) {
   const auto all_asterisks = [](std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == '*'; });
   };
   // A masked value stands for one the reader keeps and never shows; it is not written back.
-  if (!value.empty() && all_asterisks(value) && number != setting::kFileName) return true;
-  std::string local_error;
-  if (!WriteExtendedSetting(app, number, value, local_error)) {
-    if (local_error == "?") return true;
-    error = local_error;
-    return false;
-  }
-  std::string read_back;
-  if (!ReadExtendedSetting(app, number, read_back, error)) return app.rejected;
-  if (read_back.starts_with('?')) {
-    error = kCheckDataType;
-    return false;
-  }
-  if (all_asterisks(read_back)) return read_back.size() == value.size();
-  return read_back == value;
+  if (!value.empty() && all_asterisks(value) && number != setting::kFileName) return ReaderReply::Ok();
+  // A reader that rejects the write, or the read-back request, lacks the setting.
+  const ReaderReply written = WriteExtendedSetting(app, number, value);
+  if (written.rejected()) return ReaderReply::Ok();
+  if (!written.ok()) return written;
+  const ReaderReply read_back = ReadExtendedSetting(app, number);
+  if (read_back.rejected()) return ReaderReply::Ok();
+  if (!read_back.ok()) return read_back;
+  if (read_back.value.starts_with('?')) return ReaderReply::Rejected(std::string(kCheckDataType));
+  const bool same = all_asterisks(read_back.value) ? read_back.value.size() == value.size() : read_back.value == value;
+  return same ? ReaderReply::Ok() : ReaderReply::Unreadable();
 }
 
-bool ReadSwitch(CTesselApp& app, std::string_view name, std::string& value, std::string& error) {
+ReaderReply ReadSwitch(CTesselApp& app, std::string_view name) {
   app.TraceAppend("\r\nR<" + std::string(name) + "><");
-  value.clear();
-  error.clear();
-  app.rejected = false;
   std::string reply;
+  std::string error;
   Command(app, FrameCommand(app, name), reply, error);
   app.TraceAppend(reply + ">");
   if (!error.empty()) {
     app.TraceAppend(error);
-    return false;
+    return ReaderReply::TransportFailure(error);
   }
-  if (reply.starts_with('?') || reply.size() < 6) {
-    app.rejected = true;
-    return false;
-  }
-  if (!ParseSwitchValue(reply, value)) {
-    error = kBadSwitchValue;
-    return false;
-  }
-  return true;
+  if (reply.starts_with('?') || reply.size() < 6) return ReaderReply::Rejected();
+  std::string value;
+  if (!ParseSwitchValue(reply, value)) return ReaderReply::Unreadable(std::string(kBadSwitchValue));
+  return ReaderReply::Ok(value);
 }
 
-bool WriteSwitch(CTesselApp& app, std::string_view name, std::string_view value, std::uint16_t wait_ms) {
+ReaderReply WriteSwitch(CTesselApp& app, std::string_view name, std::string_view value, std::uint16_t wait_ms) {
   const std::string command = std::string(name) + std::string(value);
   app.TraceAppend("\r\nW<" + command + "><");
   std::string reply;
   std::string error;
   Exchange(app, FrameCommand(app, command), reply, error, kTerminator, wait_ms);
   app.TraceAppend(reply + ">");
-  app.rejected = false;
   if (!error.empty()) {
     app.TraceAppend(error);
-    return false;
+    return ReaderReply::TransportFailure(error);
   }
-  if (reply.starts_with('?')) {
-    app.rejected = true;
-    return false;
-  }
-  return true;
+  if (reply.starts_with('?')) return ReaderReply::Rejected();
+  return ReaderReply::Ok();
 }
 
-bool WriteSwitchVerified(CTesselApp& app, std::string_view name, std::string_view value, std::string& error,
-                         bool wait) {
-  error.clear();
-  if (!WriteSwitch(app, name, value, wait ? kCommandWaitMs : 0)) return false;
-  std::string read_back;
-  return ReadSwitch(app, name, read_back, error) && read_back == value;
+ReaderReply WriteSwitchVerified(CTesselApp& app, std::string_view name, std::string_view value, bool wait) {
+  const ReaderReply written = WriteSwitch(app, name, value, wait ? kCommandWaitMs : 0);
+  if (!written.ok()) return {written.status, {}, {}};
+  ReaderReply read_back = ReadSwitch(app, name);
+  if (!read_back.ok()) return read_back;
+  return read_back.value == value ? ReaderReply::Ok() : ReaderReply::Unreadable();
 }
 
 bool ReadVersion(CTesselApp& app, std::string& version) {
@@ -306,8 +284,7 @@ bool ConnectReader(CTesselApp& app, std::string& error) {
       return false;
     }
     app.micr_type = MicrType::UsbKbWedge;
-    std::string value;
-    const bool answered = ReadSwitch(app, "SWB", value, error);
+    const bool answered = ReadSwitch(app, "SWB").ok();
     error = answered ? "USB Port Opened" : "Cannot open USB Port.";
     return answered;
   }
@@ -321,8 +298,9 @@ bool ConnectReader(CTesselApp& app, std::string& error) {
   if (!DisableKeyboard(app)) {
     error = "Could not disable keyboard";
   } else {
-    std::string value;
-    ok = ReadSwitch(app, "SWB", value, error);
+    const ReaderReply swb = ReadSwitch(app, "SWB");
+    ok = swb.ok();
+    error = swb.message;
   }
   if (!EnableKeyboard(app)) {
     if (error.empty()) error = " Could not enable keyboard";

@@ -6,12 +6,15 @@
 
 #include "ovitra/app/tessel_app.h"
 #include "ovitra/config/micr_type.h"
+#include "ovitra/link/reader_reply.h"
 
 namespace ovitra {
 
 // The reader's command vocabulary. Each operation frames one command, exchanges it
-// (exchange.h) and turns the reply into a value; failures come back as the boolean
-// result, the error text and the application's rejected flag, never as exceptions.
+// (exchange.h) and turns the reply into a value. The register and setting operations
+// return a typed reply (reader_reply.h): ok with the value, rejected by the reader,
+// a transport failure with its error text, or an unreadable reply; the others keep
+// their plain yes/no. No exception leaves them.
 
 // "\r\x1d" + command + "\r" on RS232 and Wedge; on USB KB "07", two upper-case hex
 // digits per character, "0D".
@@ -25,12 +28,21 @@ bool ProbeTessel(CTesselApp& app);
 // Reads the tessel into its three-digit string form; a reader without one shows
 // "This MICR does not support Tessel.".
 bool ReadTessel(CTesselApp& app, std::string& tessel);
-bool ReadExtendedSetting(CTesselApp& app, std::uint16_t number, std::string& value, std::string& error);
-bool WriteExtendedSetting(CTesselApp& app, std::uint16_t number, std::string_view value, std::string& error);
-bool WriteExtendedSettingVerified(CTesselApp& app, std::uint16_t number, std::string_view value, std::string& error);
-bool ReadSwitch(CTesselApp& app, std::string_view name, std::string& value, std::string& error);
-bool WriteSwitch(CTesselApp& app, std::string_view name, std::string_view value, std::uint16_t wait_ms);
-bool WriteSwitchVerified(CTesselApp& app, std::string_view name, std::string_view value, std::string& error, bool wait);
+ReaderReply ReadExtendedSetting(CTesselApp& app, std::uint16_t number);
+// A rejection of the write is the reader's ("?"); the value is then not taken.
+ReaderReply WriteExtendedSetting(CTesselApp& app, std::uint16_t number, std::string_view value);
+// Writes and reads back. Ok when the read-back equals the value (a masked read-back: when
+// it is as long), when the reader rejected the write or the read-back request, and for a
+// masked value, which is not written. A read-back of "?" is a rejection whose message says
+// to check the value; a different read-back is unreadable.
+ReaderReply WriteExtendedSettingVerified(CTesselApp& app, std::uint16_t number, std::string_view value);
+// The message of a failure is the transport's error text, or "Bad switch value read"
+// for a reply without 8 binary digits; a rejection ("?..." or too short) has none.
+ReaderReply ReadSwitch(CTesselApp& app, std::string_view name);
+ReaderReply WriteSwitch(CTesselApp& app, std::string_view name, std::string_view value, std::uint16_t wait_ms);
+// Writes (wait 800 ms, or 0 without the wait flag) and reads back. A failed write keeps
+// its status but says nothing more; a different read-back is unreadable.
+ReaderReply WriteSwitchVerified(CTesselApp& app, std::string_view name, std::string_view value, bool wait);
 bool ReadVersion(CTesselApp& app, std::string& version);
 MicrType MicrTypeFromVersion(CTesselApp& app, std::string_view version);
 bool DisableKeyboard(CTesselApp& app);
@@ -47,6 +59,6 @@ std::string EscapeSettingValue(std::string_view text);
 
 inline constexpr std::uint16_t kCommandWaitMs = 800;
 inline constexpr std::string_view kBadSwitchValue = "Bad switch value read";
-inline constexpr std::string_view kCheckDataType = "+\rCheck data type, range, or string length.";
+inline constexpr std::string_view kCheckDataType = "Check data type, range, or string length.";
 
 }  // namespace ovitra

@@ -18,6 +18,9 @@ std::optional<int> StopBitsForIndex(int stop_bits_index);
 // The line settings of the application's communication settings, if all are valid.
 std::optional<platform::LineSettings> LineSettingsOf(const CommunicationSettings& settings);
 
+// The Part's operations of the reader exchange, on the application's reader link
+// (reader_link.h), which does the work.
+
 // Opens the port of the current interface: the serial port of the settings
 // (exclusively, with their line parameters) or the keyboard-wedge device. Sets the
 // error text on failure; the wedge also shows "Keyboard port not open".
@@ -27,13 +30,14 @@ void ClosePort(CTesselApp& app);
 
 // Sends a command and collects the reply over the current interface, with the fixed
 // waits and resends of each transport. An empty error text means the transport
-// worked; a silent serial reader leaves the reply "Nothing returned". The terminator
-// does not change the outcome on any transport; a wait of 0 on RS232 awaits no reply.
+// worked; a silent serial reader leaves the reply "Nothing returned". In the default
+// timing the terminator does not change the outcome on any transport; a wait of 0 on
+// RS232 awaits no reply.
 void Exchange(CTesselApp& app, std::string_view command, std::string& reply, std::string& error,
               std::optional<std::string_view> terminator, std::uint16_t wait_ms);
 
 // Appends what a keyboard reader types: waits wait_ms, then takes the typed characters
-// in passes 150 ms apart until a pass brings nothing new.
+// in passes 150 ms apart until a pass brings nothing new (fast exchange: keyboard_transports.h).
 void CollectKeystrokes(CTesselApp& app, std::string& reply, std::uint32_t wait_ms);
 
 // A digit typed on a telephone keypad as the calculator keypad digit, when the

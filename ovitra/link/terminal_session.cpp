@@ -1,11 +1,10 @@
 #include "ovitra/link/terminal_session.h"
 
 #include <algorithm>
-#include <chrono>
-#include <vector>
 
 #include "ovitra/link/command_set.h"
 #include "ovitra/link/exchange.h"
+#include "ovitra/link/reader_link.h"
 
 namespace ovitra {
 namespace {
@@ -64,26 +63,22 @@ void TerminalSession::PollInput(Tick& tick) {
     }
     return;
   }
-  platform::SerialLine* line = app_.serial_port.get();
-  platform::LineStatus status;
-  if (line == nullptr || !line->Query(status)) {
-    if (line != nullptr) line->PurgeInput();
+  ReaderLink& link = app_.Link();
+  const std::optional<std::size_t> queued = link.QueuedInput();
+  if (!queued) {
+    link.DiscardInput();
     last_seen_ = 0;
     return;
   }
-  if (status.queued_input > last_seen_) {
-    last_seen_ = status.queued_input;
+  if (*queued > last_seen_) {
+    last_seen_ = *queued;
     return;
   }
   if (last_seen_ == 0) return;
-  std::vector<std::uint8_t> buffer(std::min(last_seen_, kMaxSerialRead));
-  const platform::IoResult read = line->Read(buffer, std::chrono::milliseconds(0));
-  if (read.status == platform::IoStatus::kFailed) {
-    line->PurgeInput();
+  if (const std::optional<std::string> received = link.ReadQueued(std::min(last_seen_, kMaxSerialRead))) {
+    tick.blocks.push_back({ReceivedHeader(), FormatForDisplay(*received, app_.show_space_literally)});
   } else {
-    std::string received;
-    for (std::size_t i = 0; i < read.count; ++i) received += static_cast<char>(buffer[i] == 0 ? 0x01 : buffer[i]);
-    tick.blocks.push_back({ReceivedHeader(), FormatForDisplay(received, app_.show_space_literally)});
+    link.DiscardInput();
   }
   last_seen_ = 0;
 }

@@ -131,7 +131,7 @@ TEST(ProbeTessel, IsFalseOnlyForARejectionOrNothingReturned) {
   EXPECT_FALSE(ProbeTessel(silent.app));
 }
 
-TEST(ReadSwitch, ParsesEightBinaryDigitsAndSetsTheRejectedFlag) {
+TEST(ReadSwitch, ParsesEightBinaryDigitsAndTellsARejectionFromAnUnreadableReply) {
   struct Case {
     std::string reply;
     bool ok;
@@ -149,12 +149,11 @@ TEST(ReadSwitch, ParsesEightBinaryDigitsAndSetsTheRejectedFlag) {
   };
   for (const Case& c : cases) {
     Scripted f({c.reply});
-    f.app.rejected = !c.rejected;
-    std::string value = "old", error = "old";
-    EXPECT_EQ(ReadSwitch(f.app, "SWB", value, error), c.ok) << c.reply;
-    EXPECT_EQ(value, c.value) << c.reply;
-    EXPECT_EQ(f.app.rejected, c.rejected) << c.reply;
-    EXPECT_EQ(error, c.error) << c.reply;
+    const ReaderReply reply = ReadSwitch(f.app, "SWB");
+    EXPECT_EQ(reply.ok(), c.ok) << c.reply;
+    EXPECT_EQ(reply.value, c.value) << c.reply;
+    EXPECT_EQ(reply.rejected(), c.rejected) << c.reply;
+    EXPECT_EQ(reply.message, c.error) << c.reply;
   }
 }
 
@@ -182,22 +181,22 @@ TEST(WriteSwitch, AnyReplyButARejectionSucceedsAndWaitZeroSendsOnce) {
   };
   for (const Case& c : cases) {
     Scripted f({c.reply});
-    f.app.rejected = !c.rejected;
-    EXPECT_EQ(WriteSwitch(f.app, "SWA", "00000110", c.wait), c.ok);
-    EXPECT_EQ(f.app.rejected, c.rejected);
+    const ReaderReply reply = WriteSwitch(f.app, "SWA", "00000110", c.wait);
+    EXPECT_EQ(reply.ok(), c.ok);
+    EXPECT_EQ(reply.rejected(), c.rejected);
     EXPECT_EQ(f.Written(), Strings{"\r\x1dSWA00000110\r"});
     EXPECT_EQ(f.Waits(), c.waits);
   }
 }
 
 TEST(WriteSwitchVerified, WritesThenReadsBackTheSameRegister) {
-  LinkFixture f;
+  LinkFixture f(OfType(MicrType::PictavoRs232));  // the type that answers its writes
   std::string error;
   OpenPort(f.app, error);
-  EXPECT_TRUE(WriteSwitchVerified(f.app, "SWC", "01000000", error, true));
+  EXPECT_TRUE(WriteSwitchVerified(f.app, "SWC", "01000000", true).ok());
   EXPECT_EQ(f.Written(), (Strings{"\r\x1dSWC01000000\r", "\r\x1dSWC\r"}));
   EXPECT_EQ(f.model.Register("SWC"), "01000000");
-  EXPECT_FALSE(WriteSwitchVerified(f.app, "SWC", "0100000", error, false)) << "the reader refuses 7 digits";
+  EXPECT_FALSE(WriteSwitchVerified(f.app, "SWC", "0100000", false).ok()) << "the reader refuses 7 digits";
 }
 
 TEST(ReadExtendedSetting, TakesTheTextAfterTheFirstEqualsSignEscaped) {
@@ -218,21 +217,18 @@ TEST(ReadExtendedSetting, TakesTheTextAfterTheFirstEqualsSignEscaped) {
   };
   for (const Case& c : cases) {
     Scripted f({c.reply});
-    f.app.rejected = !c.rejected;
-    std::string value = "old", error;
-    EXPECT_EQ(ReadExtendedSetting(f.app, 3, value, error), c.ok) << c.reply;
-    EXPECT_EQ(value, c.value) << c.reply;
-    EXPECT_EQ(f.app.rejected, c.rejected) << c.reply;
+    const ReaderReply reply = ReadExtendedSetting(f.app, 3);
+    EXPECT_EQ(reply.ok(), c.ok) << c.reply;
+    EXPECT_EQ(reply.value, c.value) << c.reply;
+    EXPECT_EQ(reply.rejected(), c.rejected) << c.reply;
     EXPECT_EQ(f.Written(), Strings{"\r\x1dPR3\r"});
   }
 }
 
-TEST(WriteExtendedSetting, ARejectionSetsTheErrorToAQuestionMarkAndLeavesTheFlag) {
+TEST(WriteExtendedSetting, AQuestionMarkIsTheReadersRejection) {
   Scripted f({"?\r"});
-  std::string error;
-  EXPECT_FALSE(WriteExtendedSetting(f.app, 8, "user", error));
-  EXPECT_EQ(error, "?");
-  EXPECT_FALSE(f.app.rejected);
+  const ReaderReply reply = WriteExtendedSetting(f.app, 8, "user");
+  EXPECT_TRUE(reply.rejected());
   EXPECT_EQ(f.Written(), Strings{"\r\x1dPR8=user\r"});
 }
 
@@ -243,43 +239,47 @@ TEST(WriteExtendedSettingVerified, FollowsTheWriteAndReadBackRules) {
     std::string value;
     Strings replies;  // to the write, then to the read-back
     bool ok;
-    std::string error;
+    ReplyStatus status;
+    std::string message;
     std::size_t writes;
   };
   const Case cases[] = {
-      {"masked value is not written", 5, "****", {}, true, "", 0},
-      {"masked file name is written", 12, "****", {"OK\r", "PR12=****\r"}, true, "", 2},
-      {"rejected write counts as done", 8, "u", {"?\r"}, true, "", 1},
-      {"read back equal", 0, "1.2.3.4", {"OK\r", "PR0=1.2.3.4\r"}, true, "", 2},
-      {"read back different", 0, "1.2.3.4", {"OK\r", "PR0=1.2.3.5\r"}, false, "", 2},
-      {"read back rejected", 8, "u", {"OK\r", "?\r"}, true, "", 2},
-      {"read back malformed", 8, "u", {"OK\r", "PR8"}, false, "", 2},
+      {"masked value is not written", 5, "****", {}, true, ReplyStatus::kOk, "", 0},
+      {"masked file name is written", 12, "****", {"OK\r", "PR12=****\r"}, true, ReplyStatus::kOk, "", 2},
+      {"rejected write counts as done", 8, "u", {"?\r"}, true, ReplyStatus::kOk, "", 1},
+      {"read back equal", 0, "1.2.3.4", {"OK\r", "PR0=1.2.3.4\r"}, true, ReplyStatus::kOk, "", 2},
+      {"read back different", 0, "1.2.3.4", {"OK\r", "PR0=1.2.3.5\r"}, false, ReplyStatus::kUnreadable, "", 2},
+      {"read back rejected", 8, "u", {"OK\r", "?\r"}, true, ReplyStatus::kOk, "", 2},
+      {"read back malformed", 8, "u", {"OK\r", "PR8"}, false, ReplyStatus::kUnreadable, "", 2},
       {"read back a question mark",
        8,
        "u",
        {"OK\r", "PR8=?\r"},
        false,
-       "+\rCheck data type, range, or string length.",
+       ReplyStatus::kRejected,
+       "Check data type, range, or string length.",
        2},
-      {"masked read back of equal length", 10, "abcd", {"OK\r", "PR10=****\r"}, true, "", 2},
-      {"masked read back of other length", 10, "abc", {"OK\r", "PR10=****\r"}, false, "", 2},
-      {"empty read back of an empty value", 16, "", {"OK\r", "PR16=\r"}, true, "", 2},
+      {"masked read back of equal length", 10, "abcd", {"OK\r", "PR10=****\r"}, true, ReplyStatus::kOk, "", 2},
+      {"masked read back of other length", 10, "abc", {"OK\r", "PR10=****\r"}, false, ReplyStatus::kUnreadable, "",
+       2},
+      {"empty read back of an empty value", 16, "", {"OK\r", "PR16=\r"}, true, ReplyStatus::kOk, "", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Scripted f(c.replies);
-    std::string error;
-    EXPECT_EQ(WriteExtendedSettingVerified(f.app, c.number, c.value, error), c.ok);
-    EXPECT_EQ(error, c.error);
+    const ReaderReply reply = WriteExtendedSettingVerified(f.app, c.number, c.value);
+    EXPECT_EQ(reply.ok(), c.ok);
+    EXPECT_EQ(reply.status, c.status);
+    EXPECT_EQ(reply.message, c.message);
     EXPECT_EQ(f.Written().size(), c.writes);
   }
 }
 
 TEST(WriteExtendedSettingVerified, ATransportFailureOfTheWriteReachesTheCaller) {
-  LinkFixture f;
-  std::string error;  // port not open
-  EXPECT_FALSE(WriteExtendedSettingVerified(f.app, 0, "1.2.3.4", error));
-  EXPECT_EQ(error, "Can't PurgeComm");
+  LinkFixture f;  // port not open
+  const ReaderReply reply = WriteExtendedSettingVerified(f.app, 0, "1.2.3.4");
+  EXPECT_EQ(reply.status, ReplyStatus::kTransportFailure);
+  EXPECT_EQ(reply.message, "Can't PurgeComm");
 }
 
 TEST(ReadVersion, DropsTheLastCharacterOfAReplyOfAtLeastThree) {
@@ -381,14 +381,14 @@ TEST(DebugTrace, RecordsEachCommandAndReplyWithPasswordsMasked) {
   f.app.debug_mode = true;
   std::string error, value;
   OpenPort(f.app, error);
-  ReadSwitch(f.app, "SWB", value, error);
+  ReadSwitch(f.app, "SWB");
   WriteSwitch(f.app, "SWC", "00000001", 800);
   ReadFormatCode(f.app, value);
-  WriteExtendedSetting(f.app, 10, "s3cret", error);
-  ReadExtendedSetting(f.app, 10, value, error);
-  WriteExtendedSetting(f.app, 18, "pa55", error);
-  WriteExtendedSetting(f.app, 8, "anna", error);
-  ReadExtendedSetting(f.app, 8, value, error);
+  WriteExtendedSetting(f.app, 10, "s3cret");
+  ReadExtendedSetting(f.app, 10);
+  WriteExtendedSetting(f.app, 18, "pa55");
+  WriteExtendedSetting(f.app, 8, "anna");
+  ReadExtendedSetting(f.app, 8);
   ReadTessel(f.app, value);
   EXPECT_EQ(f.app.debug_trace,
             "\r\nR<SWB><SWB=00100010\r>"
@@ -406,13 +406,12 @@ TEST(DebugTrace, RecordsEachCommandAndReplyWithPasswordsMasked) {
 TEST(DebugTrace, AppendsTheErrorAfterAFailedExchangeAndNothingOutsideDebugMode) {
   LinkFixture f;
   f.app.debug_mode = true;
-  std::string error, value;
-  ReadSwitch(f.app, "SWA", value, error);  // port not open
+  ReadSwitch(f.app, "SWA");  // port not open
   EXPECT_EQ(f.app.debug_trace, "\r\nR<SWA><>Can't PurgeComm");
   f.app.TraceAppend("CLEAR");
   EXPECT_EQ(f.app.debug_trace, "");
   f.app.debug_mode = false;
-  ReadSwitch(f.app, "SWA", value, error);
+  ReadSwitch(f.app, "SWA");
   EXPECT_EQ(f.app.debug_trace, "");
 }
 
@@ -423,19 +422,18 @@ TEST(ReaderModel, RejectsRegistersAndSettingsItLacksAndKeepsWhatIsWritten) {
   LinkFixture f(options);
   std::string error, value;
   OpenPort(f.app, error);
-  EXPECT_FALSE(ReadSwitch(f.app, "SWF", value, error));
-  EXPECT_TRUE(f.app.rejected);
-  EXPECT_FALSE(ReadExtendedSetting(f.app, 7, value, error));
-  EXPECT_TRUE(f.app.rejected);
-  EXPECT_TRUE(ReadExtendedSetting(f.app, 34, value, error));
-  EXPECT_EQ(value, "15");
-  EXPECT_TRUE(WriteExtendedSettingVerified(f.app, 31, "800", error));
-  EXPECT_FALSE(WriteExtendedSetting(f.app, 31, "801", error)) << "out of range";
-  EXPECT_TRUE(WriteSwitch(f.app, "FL", "001022133", 100));
-  EXPECT_TRUE(WriteSwitch(f.app, "FA", "255", 100));
+  EXPECT_TRUE(ReadSwitch(f.app, "SWF").rejected());
+  EXPECT_TRUE(ReadExtendedSetting(f.app, 7).rejected());
+  const ReaderReply setting = ReadExtendedSetting(f.app, 34);
+  EXPECT_TRUE(setting.ok());
+  EXPECT_EQ(setting.value, "15");
+  EXPECT_TRUE(WriteExtendedSettingVerified(f.app, 31, "800").ok());
+  EXPECT_TRUE(WriteExtendedSetting(f.app, 31, "801").rejected()) << "out of range";
+  EXPECT_TRUE(WriteSwitch(f.app, "FL", "001022133", 100).ok());
+  EXPECT_TRUE(WriteSwitch(f.app, "FA", "255", 100).ok());
   EXPECT_TRUE(ReadTessel(f.app, value));
   EXPECT_EQ(value, "001022133255");
-  EXPECT_TRUE(WriteSwitch(f.app, "FC", "7700", 800));
+  EXPECT_TRUE(WriteSwitch(f.app, "FC", "7700", 800).ok());
   EXPECT_TRUE(ReadFormatCode(f.app, value));
   EXPECT_EQ(value, "7700");
   std::string reply;

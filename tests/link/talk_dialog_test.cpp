@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ovitra/link/reader_link.h"
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -188,8 +190,8 @@ TEST_F(TalkDialogTest, SpacesAndCarriageReturnsAreShownAsTheOptionSays) {
 
 TEST_F(TalkDialogTest, AStreamedReplyIsShownOnceAfterItStopsGrowing) {
   app.settings.interface_type = kInterfaceRs232;
-  app.serial_port =
-      std::make_unique<StreamingLine>(line, std::deque<std::string>{"T0210", "0001", "8A 12", "3456", "7890\r"});
+  app.Link().AdoptSerialLine(
+      std::make_unique<StreamingLine>(line, std::deque<std::string>{"T0210", "0001", "8A 12", "3456", "7890\r"}));
   dialog = std::make_unique<ui::CTalkDialog>(app);
   dialog->show();
   ASSERT_TRUE(PaneShows(QStringLiteral("7890")));

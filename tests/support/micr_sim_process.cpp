@@ -16,7 +16,7 @@ extern char** environ;
 
 namespace ovitra::testing {
 
-MicrSimProcess::MicrSimProcess(const std::vector<std::string>& options) {
+MicrSimProcess::MicrSimProcess(const std::vector<std::string>& options, const std::string& log_file) {
   const std::string program = BuiltProgram("tools/micr-sim/micr-sim");
   int out_pipe[2];
   if (pipe2(out_pipe, O_CLOEXEC) != 0) return;
@@ -24,6 +24,9 @@ MicrSimProcess::MicrSimProcess(const std::vector<std::string>& options) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
+  if (!log_file.empty()) {
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const std::string& option : options) argv.push_back(const_cast<char*>(option.c_str()));
   argv.push_back(nullptr);

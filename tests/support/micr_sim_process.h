@@ -11,7 +11,8 @@ namespace ovitra::testing {
 // options, its pseudo-terminal path read from its first line; stopped with SIGTERM.
 class MicrSimProcess {
  public:
-  explicit MicrSimProcess(const std::vector<std::string>& options);
+  // With a log file, what the simulator writes to its standard error (--log) goes there.
+  explicit MicrSimProcess(const std::vector<std::string>& options, const std::string& log_file = {});
   ~MicrSimProcess();
   MicrSimProcess(const MicrSimProcess&) = delete;
   MicrSimProcess& operator=(const MicrSimProcess&) = delete;

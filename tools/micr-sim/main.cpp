@@ -37,13 +37,16 @@ constexpr std::string_view kUsage =
     "  --lack NAME       lack a register (SWD, HW, ...) or extended setting (PR12); repeatable\n"
     "  --refuse NAME     refuse writes of a register, FC, FL, SA or a setting (PR34); repeatable\n"
     "  --noise N         answer every command with N bytes of noise\n"
+    "  --paced           take the line's time for every byte, both ways (10 bits a byte at\n"
+    "                    8N1: about 1 ms at 9600 baud)\n"
+    "  --think MS        take MS milliseconds to work out each answer before sending it\n"
     "  --log             print what arrives and what is sent to standard error\n"
     "  -h, --help        show this help and end\n"
     "  --version         show the version and end\n";
 
 // The options that take a value; each is read in main.
 constexpr std::string_view kValueOptions[] = {"--type",      "--baud",  "--data-bits", "--parity", "--stop-bits",
-                                              "--answer-on", "--noise", "--lack",      "--refuse"};
+                                              "--answer-on", "--noise", "--lack",      "--refuse",  "--think"};
 
 int UsageError(std::string_view message) {
   std::cerr << "micr-sim: " << message << "\n\n" << kUsage;
@@ -65,7 +68,7 @@ int main(int argc, char** argv) {
   using namespace micrsim;
   ReaderOptions options;
   bool have_type = false;
-  bool log = false;
+  ServeOptions serve;
   const std::vector<std::string> args(argv + 1, argv + argc);
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
@@ -86,7 +89,11 @@ int main(int argc, char** argv) {
       continue;
     }
     if (word == "--log") {
-      log = true;
+      serve.log = true;
+      continue;
+    }
+    if (word == "--paced") {
+      serve.paced = true;
       continue;
     }
     if (std::ranges::find(kValueOptions, word) == std::end(kValueOptions))
@@ -128,6 +135,10 @@ int main(int argc, char** argv) {
       const auto n = Integer(value, 1, 1000);
       if (!n) return UsageError("--answer-on takes a number from 1 to 1000, not \"" + value + "\"");
       options.answer_on = static_cast<int>(*n);
+    } else if (word == "--think") {
+      const auto ms = Integer(value, 0, 60000);
+      if (!ms) return UsageError("--think takes milliseconds from 0 to 60000, not \"" + value + "\"");
+      serve.think_ms = static_cast<int>(*ms);
     } else if (word == "--noise") {
       const auto n = Integer(value, 1, 1000000);
       if (!n) return UsageError("--noise takes a byte count from 1 to 1000000, not \"" + value + "\"");
@@ -164,5 +175,5 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
 
   ReaderModel model(options);
-  return ServeOnPty(model, g_stop, std::cout, std::cerr, log);
+  return ServeOnPty(model, g_stop, std::cout, std::cerr, serve);
 }

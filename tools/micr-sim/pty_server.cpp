@@ -10,6 +10,9 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <algorithm>
 
 #include "platform/posix/termios_settings.h"
 #include "ovitra/link/shown_bytes.h"
@@ -18,7 +21,9 @@
 namespace micrsim {
 namespace {
 
-bool WriteAll(int fd, const std::string& bytes) {
+using Instant = std::chrono::steady_clock::time_point;
+
+bool WriteAll(int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
@@ -34,9 +39,26 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
+// Writes one character at a time, each when the one before has left the line.
+void WritePaced(int fd, const std::string& bytes, std::chrono::microseconds character) {
+  Instant next = std::chrono::steady_clock::now();
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (!WriteAll(fd, std::string_view(bytes).substr(i, 1))) return;
+    next += character;
+    std::this_thread::sleep_until(next);
+  }
+}
+
 }  // namespace
 
-int ServeOnPty(ReaderModel& model, const std::atomic<bool>& stop, std::ostream& out, std::ostream& err, bool log) {
+std::chrono::microseconds CharacterTime(const platform::LineSettings& line) {
+  const int bits = 1 + line.data_bits + (line.parity == platform::Parity::None ? 0 : 1) + line.stop_bits;
+  return std::chrono::microseconds(1'000'000LL * bits / std::max<std::uint32_t>(line.baud_rate, 1));
+}
+
+int ServeOnPty(ReaderModel& model, const std::atomic<bool>& stop, std::ostream& out, std::ostream& err,
+               const ServeOptions& serve) {
+  const bool log = serve.log;
   const int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
     err << "micr-sim: cannot create a pseudo-terminal: " << std::strerror(errno) << "\n";
@@ -60,6 +82,7 @@ int ServeOnPty(ReaderModel& model, const std::atomic<bool>& stop, std::ostream& 
 
   out << path << std::endl;
   const auto& options = model.Options();
+  Instant arriving_until{};  // paced: when the bytes read so far have all come in over the line
   while (!stop.load()) {
     pollfd ready{master, POLLIN, 0};
     const int n = poll(&ready, 1, 100);
@@ -74,12 +97,24 @@ int ServeOnPty(ReaderModel& model, const std::atomic<bool>& stop, std::ostream& 
       const auto program = platform::DecodeLineSettings(state);
       match = program && SameLineSettings(*program, model.Line());
     }
+    const std::chrono::microseconds character = CharacterTime(model.Line());
+    if (serve.paced) {
+      // What the program wrote reaches the reader no faster than the line carries it.
+      arriving_until = std::max(arriving_until, std::chrono::steady_clock::now()) +
+                       character * static_cast<long>(bytes.size());
+      std::this_thread::sleep_until(arriving_until);
+    }
     if (log) err << "micr-sim: " << (match ? "got " : "noise ") << ovitra::ShowBytes(bytes) << std::endl;
     if (!match) continue;
     const std::string answer = model.Receive(bytes);
     if (answer.empty()) continue;
+    if (serve.think_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(serve.think_ms));
     if (log) err << "micr-sim: sent " << ovitra::ShowBytes(answer) << std::endl;
-    WriteAll(master, answer);
+    if (serve.paced) {
+      WritePaced(master, answer, character);
+    } else {
+      WriteAll(master, answer);
+    }
   }
   close(keep);
   close(master);

@@ -55,6 +55,15 @@ bool IsPassword(int number) {
   return number == ovitra::setting::kFtpPasswordFixed || number == ovitra::setting::kUserPassword;
 }
 
+// Whether the reader answers a write. The program awaits no reply to the writes of the
+// older types (it sends them with wait 0), and those readers send none for a write they
+// take: an answer would arrive after the program moved on, into the reply of its next
+// command. The image type answers every write "OK" or "?", and a USB reader's answer
+// comes back with the command.
+bool AnswersWrites(ovitra::MicrType type) {
+  return ovitra::IsImage(type) || type == ovitra::MicrType::UsbKbWedge;
+}
+
 // A reader on a serial line of its own, whose SWA holds that line's parameters.
 bool HasSerialLine(const ReaderOptions& options) {
   const ovitra::SwitchLayout layout = ovitra::LayoutOf(options.type);
@@ -214,10 +223,10 @@ std::string ReaderModel::Answer(const std::string& line) {
   if (text == "DK" || text == "EK") return ovitra::IsWedge(options_.type) ? "K" : std::string(kRejected);
   const auto refused = [this](std::string_view name) { return options_.refused_writes.contains(std::string(name)); };
   if (text == "SA") {
-    if (refused("SA")) return std::string(kRejected);
+    if (refused("SA")) return WriteAnswer(false);
     ++saves_;
     saved_ = memory_;
-    return std::string(kAccepted);
+    return WriteAnswer(true);
   }
   if (text == "RS") {
     Restart();  // the reader restarts and says nothing
@@ -227,33 +236,39 @@ std::string ReaderModel::Answer(const std::string& line) {
   if (text.starts_with("FC")) {
     const std::string_view value = text.substr(2);
     if (value.empty()) return "FC=" + memory_.format_code + "\r";
-    if (refused("FC") || value.size() != 4 || !IsDigits(value)) return std::string(kRejected);
+    if (refused("FC") || value.size() != 4 || !IsDigits(value)) return WriteAnswer(false);
     memory_.format_code = value;
-    return std::string(kAccepted);
+    return WriteAnswer(true);
   }
   if (text.starts_with("FL") || text.starts_with("FA")) {
-    if (!ovitra::HasHwAndTessel(options_.type)) return std::string(kRejected);
     const std::string_view value = text.substr(2);
+    if (!ovitra::HasHwAndTessel(options_.type)) return value.empty() ? std::string(kRejected) : WriteAnswer(false);
     if (text.starts_with("FL") && value.empty()) {
       std::string answer = "!";
       for (const std::uint8_t byte : memory_.tessel) answer += std::to_string(byte) + " ";
       return answer + "\r";
     }
-    if (refused("FL") || refused(text.substr(0, 2))) return std::string(kRejected);  // "FL" refuses every piece
-    return StoreTesselPiece(value, text.starts_with("FL")) ? std::string(kAccepted) : std::string(kRejected);
+    if (refused("FL") || refused(text.substr(0, 2))) return WriteAnswer(false);  // "FL" refuses every piece
+    return WriteAnswer(StoreTesselPiece(value, text.starts_with("FL")));
   }
   const std::size_t name_size = text.starts_with("HW") ? 2 : text.starts_with("SW") ? 3 : 0;
   if (name_size != 0 && text.size() >= name_size) {
     const std::string name(text.substr(0, name_size));
     const auto it = memory_.registers.find(name);
-    if (it == memory_.registers.end()) return std::string(kRejected);
     const std::string_view value = text.substr(name_size);
+    if (it == memory_.registers.end()) return value.empty() ? std::string(kRejected) : WriteAnswer(false);
     if (value.empty()) return name + "=" + it->second + "\r";
-    if (refused(name) || !IsSwitchText(value)) return std::string(kRejected);
+    if (refused(name) || !IsSwitchText(value)) return WriteAnswer(false);
     it->second = value;
-    return std::string(kAccepted);
+    return WriteAnswer(true);
   }
   return std::string(kRejected);
+}
+
+std::string ReaderModel::WriteAnswer(bool taken) const {
+  if (AnswersWrites(options_.type)) return std::string(taken ? kAccepted : kRejected);
+  // A wedge reader types its refusal at once, where the keystrokes of the write are taken.
+  return ovitra::IsWedge(options_.type) && !taken ? std::string(kRejected) : std::string();
 }
 
 std::string ReaderModel::AnswerSetting(std::string_view body) {

@@ -44,7 +44,9 @@ std::string NoiseBytes(std::size_t n);
 // format code, tessel and extended settings, starting from the type's defaults with
 // SWA holding its line parameters. What is written takes effect at once and is kept
 // over a restart ("RS") only once saved ("SA"); a restart also moves a serial reader
-// to the line parameters of its saved SWA.
+// to the line parameters of its saved SWA. Only the image type (and the USB reader)
+// answers every write; the older types take writes silently, as the program expects (a
+// wedge reader types "?" for a write it refuses).
 class ReaderModel {
  public:
   explicit ReaderModel(ReaderOptions options);
@@ -81,6 +83,8 @@ class ReaderModel {
 
   std::string Answer(const std::string& line);
   std::string AnswerSetting(std::string_view body);
+  // The answer to a write taken or refused, as the reader's type gives one.
+  std::string WriteAnswer(bool taken) const;
   bool StoreTesselPiece(std::string_view digits, bool first);
 
   ReaderOptions options_;

@@ -42,6 +42,12 @@ class SimulatedSerialLine final : public platform::SerialLine {
   // The next write is answered with these bytes instead of by the reader (one
   // answer per write, in order), at any line settings.
   void QueueAnswer(std::string bytes) { scripted_.push_back(std::move(bytes)); }
+  // From now on the reader's answers come in one byte every `per_byte` of the clock,
+  // after `think` (0 and 0: at once, as written).
+  void Pace(std::chrono::milliseconds per_byte, std::chrono::milliseconds think = {}) {
+    per_byte_ = per_byte;
+    think_ = think;
+  }
   // The next query reports these line errors.
   void InjectErrors(bool framing, bool parity, bool overrun);
   // Makes the given operation fail from now on.
@@ -52,6 +58,11 @@ class SimulatedSerialLine final : public platform::SerialLine {
   const std::string& Pending() const { return input_; }
 
  private:
+  // Queues an answer of the far end, paced when Pace() asked for it.
+  void Answer(std::string bytes);
+  // Moves the bytes whose time has come into the input.
+  void Arrive();
+
   ReaderModel& model_;
   ovitra::Clock& clock_;
   std::string path_;
@@ -65,6 +76,13 @@ class SimulatedSerialLine final : public platform::SerialLine {
   bool fail_writes_ = false;
   bool fail_queries_ = false;
   bool cancelled_ = false;
+  std::chrono::milliseconds per_byte_{0};
+  std::chrono::milliseconds think_{0};
+  struct Arriving {
+    std::chrono::milliseconds at;  // when the first byte is there
+    std::string bytes;
+  };
+  std::deque<Arriving> arriving_;
 };
 
 // Whether two line settings carry bytes between each other (RTS is not compared).

@@ -58,6 +58,9 @@ CComDialog::CComDialog(CTesselApp& app, std::vector<platform::SerialPortInfo> sy
   data7_ = WithId(new QRadioButton(QStringLiteral("7")), 1059);
   data8_ = WithId(new QRadioButton(QStringLiteral("8")), 1060);
   keypad_ = WithId(new QCheckBox(QStringLiteral("NCR Only, Telephone Keypad")), 1149);
+  fast_ = WithId(new QCheckBox(QStringLiteral("Fast exchange")), kFastExchangeId);
+  fast_->setToolTip(QStringLiteral(
+      "Read each reply as it arrives and go on once it is complete, instead of waiting the fixed pauses"));
   auto* ok = WithId(new QPushButton(QStringLiteral("OK")), 1);
   ok->setDefault(true);
   auto* cancel = WithId(new QPushButton(QStringLiteral("Cancel")), 2);
@@ -115,6 +118,7 @@ CComDialog::CComDialog(CTesselApp& app, std::vector<platform::SerialPortInfo> sy
   auto* left = new QVBoxLayout;
   left->addWidget(interface_box, 1);
   left->addWidget(wedge_box);
+  left->addWidget(fast_);
 
   auto* grid = new QGridLayout(this);
   grid->addLayout(left, 0, 0);
@@ -126,7 +130,7 @@ CComDialog::CComDialog(CTesselApp& app, std::vector<platform::SerialPortInfo> sy
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
   controls_ = {rs232_, wedge_, usb_,   reset_usb_, detect_, port_, baud_,  parity_,
-               stop1_, stop2_, data7_, data8_,     keypad_, ok,    cancel, test};
+               stop1_, stop2_, data7_, data8_,     keypad_, fast_, ok,     cancel, test};
 
   connect(rs232_, &QRadioButton::clicked, this, [this] { OnInterface(kInterfaceRs232); });
   connect(wedge_, &QRadioButton::clicked, this, [this] { OnInterface(kInterfaceWedge); });
@@ -170,6 +174,7 @@ CComDialog::CComDialog(CTesselApp& app, std::vector<platform::SerialPortInfo> sy
   SelectPort(app_.settings.serial_port);
   progress_->hide();
   keypad_->setChecked(app_.settings.telephone_keypad == 1);
+  fast_->setChecked(app_.settings.fast_exchange == 1);
 }
 
 void CComDialog::SelectPort(int number) {
@@ -199,6 +204,7 @@ CommunicationSettings CComDialog::Chosen() const {
   chosen.serial_port =
       static_cast<std::uint8_t>(platform::ParseComName(port_->currentText().toStdString()).value_or(0));
   chosen.telephone_keypad = keypad_->isChecked() ? 1 : 0;
+  chosen.fast_exchange = fast_->isChecked() ? 1 : 0;
   return chosen;
 }
 

@@ -17,6 +17,9 @@ class QRadioButton;
 
 namespace ovitra::ui {
 
+// The id of the "Fast exchange" check box, saved with the communication settings.
+inline constexpr int kFastExchangeId = 1400;
+
 // Communication Setup (dialog 131): the interface and serial line settings, with Test,
 // Auto Detect RS232 Parameters and Reset USBKB Port. The interface radio buttons act on
 // the application at once; the rest is applied by OK (and, for its run only, by Test).
@@ -65,6 +68,7 @@ class CComDialog final : public QDialog, private DetectView {
   QRadioButton* data7_;
   QRadioButton* data8_;
   QCheckBox* keypad_;
+  QCheckBox* fast_;
   std::vector<QWidget*> controls_;  // everything a long operation disables
 };
 
