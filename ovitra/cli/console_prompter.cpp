@@ -46,8 +46,16 @@ std::string TerminalText(std::string_view text) {
 ConsolePrompter::ConsolePrompter(std::ostream& err, PromptAnswer default_answer)
     : err_(err), default_answer_(default_answer) {}
 
+bool ConsolePrompter::Showed(std::string_view text) const {
+  for (const std::string& shown : shown_) {
+    if (shown == text) return true;
+  }
+  return false;
+}
+
 PromptAnswer ConsolePrompter::Show(std::string_view text, PromptButtons buttons) {
   if (before_show_) before_show_();
+  shown_.emplace_back(text);
   err_ << TerminalText(CliText(text)) << '\n';
   if (buttons == PromptButtons::Ok) return PromptAnswer::Ok;
   const bool yes_no = buttons == PromptButtons::YesNo;

@@ -2,6 +2,9 @@
 
 #include <functional>
 #include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "ovitra/app/prompter.h"
 
@@ -17,11 +20,14 @@ public:
   void SetDefaultAnswer(PromptAnswer answer) { default_answer_ = answer; }
   // Runs before each message is written (a progress bar clears its line).
   void SetBeforeShow(std::function<void()> before) { before_show_ = std::move(before); }
+  // Whether this text was shown.
+  bool Showed(std::string_view text) const;
 
 private:
   std::ostream& err_;
   PromptAnswer default_answer_;
   std::function<void()> before_show_;
+  std::vector<std::string> shown_;
 };
 
 // The command line's wording of a message that names a menu of the window program; any

@@ -1,10 +1,9 @@
 // ovitra-cli detect: searches the serial ports for a reader and its line settings.
-#include <signal.h>
-
 #include <atomic>
 #include <ostream>
 
 #include "ovitra/cli/command_registry.h"
+#include "ovitra/cli/interruption.h"
 #include "ovitra/cli/json_output.h"
 #include "ovitra/cli/link_options.h"
 #include "ovitra/link/auto_detect.h"
@@ -22,15 +21,16 @@ const std::string kUsage = std::string(
                                "data bits, each parity and stop bits, sending an SWB read at each. Without\n"
                                "--port every listed port is searched, beginning with the saved one; --port may\n"
                                "be given several times to search just those ports in that order. A port that\n"
-                               "echoes what it is sent is given up after one try. Ctrl+C stops the search.\n"
+                               "echoes what it is sent is given up after one try. Ctrl+C (or SIGTERM) stops the\n"
+                               "search after the trial in flight and closes the port; a second one stops at once.\n"
                                "With --save the settings found are kept.\n"
                                "\n"
                                "  --json  print one JSON object (the keys are in the README); the search's\n"
                                "          status lines then go to standard error\n"
                                "\n") +
                            std::string(kLinkOptionsHelp) +
-                           "\nExit status: 0 a reader was found, 1 the search was stopped or the settings could\n"
-                           "not be saved, 2 usage error, 3 no reader was found.\n";
+                           "\nExit status: 0 a reader was found, 1 the settings could not be saved, 2 usage error,\n"
+                           "3 no reader was found, 130 the search was stopped.\n";
 
 const bool kRegistered =
     RegisterCommand({"detect", "search the serial ports for a reader and its line settings", kUsage, &RunDetect});
@@ -39,22 +39,18 @@ const Command& Self() {
   return *FindCommand("detect");
 }
 
-std::atomic<bool> g_interrupted{false};
-void OnInterrupt(int) {
-  g_interrupted.store(true);
-}
-
 // Prints each status line once; the Stop button is Ctrl+C.
 class ConsoleDetectView final : public DetectView {
  public:
-  explicit ConsoleDetectView(std::ostream& out) : out_(out) {}
+  ConsoleDetectView(std::ostream& out, const InterruptGuard& guard) : out_(out), guard_(guard) {}
   void SetStatus(std::string_view text) override { out_ << text << std::endl; }
   void SetProgress(int) override {}
   void ShowPort(int) override {}
-  bool CancelRequested() override { return g_interrupted.load(); }
+  bool CancelRequested() override { return guard_.Interrupted(); }
 
  private:
   std::ostream& out_;
+  const InterruptGuard& guard_;
 };
 
 int RunDetect(CommandContext& context) {
@@ -87,16 +83,14 @@ int RunDetect(CommandContext& context) {
     if (ports.empty()) context.err << "No serial port can be opened; name one with --port.\n";
   }
 
-  g_interrupted.store(false);
-  struct sigaction action {};
-  struct sigaction previous {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, &previous);
   const bool as_json = parsed->Has("json");
-  ConsoleDetectView view(as_json ? context.err : context.out);
-  const DetectResult result = AutoDetect(app, ports, first, view);
-  sigaction(SIGINT, &previous, nullptr);
+  DetectResult result;
+  {
+    const InterruptGuard guard(app.Link());
+    ConsoleDetectView view(as_json ? context.err : context.out, guard);
+    result = AutoDetect(app, ports, first, view);
+  }
+  if (result.cancelled) context.err << "ovitra-cli detect: interrupted. The port is closed; no settings were changed.\n";
 
   if (!result.found) {
     if (as_json) {
@@ -106,7 +100,7 @@ int RunDetect(CommandContext& context) {
       report["link"] = json::Value();
       PrintJson(context.out, report);
     }
-    return result.cancelled ? kExitFailed : kExitNoConnection;
+    return result.cancelled ? kExitInterrupted : kExitNoConnection;
   }
   app.settings.interface_type = kInterfaceRs232;
   app.settings.serial_port = static_cast<std::uint8_t>(result.port_number);

@@ -35,10 +35,15 @@ const std::string kUsage =
         "                        document's MICR type N; on a terminal you are asked to\n"
         "                        confirm, otherwise it is taken. Without it such a reader\n"
         "                        is not written.\n"
+        "\n"
+        "Ctrl+C (or SIGTERM) stops after the command in flight; a reader that was written to\n"
+        "is then reset (\"RS\") to discard the partial download, and the messages say so.\n"
+        "A second Ctrl+C stops at once, leaving the reader as it is.\n"
         "\n") +
     std::string(kLinkOptionsHelp) +
     "\nExit status: 0 written, saved and restarted, 1 the download failed or was refused\n"
-    "(the messages say whether the reader was reset), 2 usage error, 3 no reader answered.\n";
+    "(the messages say whether the reader was reset), 2 usage error, 3 no reader answered,\n"
+    "130 interrupted.\n";
 
 const bool kRegistered =
     RegisterCommand({"download", "write a .mic document's configuration into the reader", kUsage, &RunDownload});

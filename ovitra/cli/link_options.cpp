@@ -13,7 +13,7 @@ namespace {
 constexpr OptionSpec kLinkOptions[] = {
     {"port", '\0', true},      {"baud", '\0', true},      {"parity", '\0', true},          {"data-bits", '\0', true},
     {"stop-bits", '\0', true}, {"interface", '\0', true}, {"keyboard-device", '\0', true}, {"save", '\0', false},
-    {"usb-keyboard", '\0', true}, {"trace", '\0', true},
+    {"usb-keyboard", '\0', true}, {"trace", '\0', true}, {"fast", '\0', false},
 };
 
 // The USB vendor ID of the readers the card reader library opens (its default).
@@ -41,6 +41,9 @@ const std::string_view kLinkOptionsHelp =
     "  --keyboard-device F the keyboard-wedge device the reader's commands go to\n"
     "  --usb-keyboard F    the USB reader's keyboard device (/dev/input/eventN), where it\n"
     "                      types its answers; found by the reader's vendor ID when not given\n"
+    "  --fast              fast exchange: read each reply as it arrives and go on once it is\n"
+    "                      complete; the fixed pauses of the reader protocol stay as upper\n"
+    "                      bounds (default: the saved setting, normally the fixed pauses)\n"
     "  --save              keep the given values as the saved settings\n"
     "  --trace FILE        write every byte sent to and received from the reader to FILE,\n"
     "                      with times and directions and the passwords masked (the\n"
@@ -130,6 +133,7 @@ std::optional<std::string> LinkSession::ApplyOptions(const ParsedArguments& pars
     if (*value != "1" && *value != "2") return "--stop-bits takes 1 or 2, not \"" + *value + "\"";
     s.stop_bits_index = static_cast<std::uint8_t>(*value == "1" ? 0 : 1);
   }
+  if (parsed.Has("fast")) s.fast_exchange = 1;
   if (const auto value = parsed.Value("keyboard-device")) keyboard_.SetPath(*value);
   if (const auto value = parsed.Value("usb-keyboard")) usb_keyboard_path_ = *value;
   if (const auto value = parsed.Value("trace")) {

@@ -50,7 +50,7 @@ class LinkSession {
   CTesselApp& App() { return app_; }
   ConsolePrompter& Prompter() { return prompter_; }
 
-  // Applies --interface, --port, --baud, --parity, --data-bits, --stop-bits,
+  // Applies --interface, --port, --baud, --parity, --data-bits, --stop-bits, --fast,
   // --keyboard-device and --usb-keyboard over the saved settings, and starts the
   // traffic log of --trace. Returns a sentence for
   // a usage error.

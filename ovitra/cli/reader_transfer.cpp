@@ -2,11 +2,27 @@
 
 #include "ovitra/cli/transfer_view.h"
 #include "ovitra/cli/fleet.h"
+#include "ovitra/cli/interruption.h"
 #include "ovitra/config/download.h"
 #include "ovitra/config/upload.h"
 #include "ovitra/document/configuration_document.h"
 
 namespace ovitra::cli {
+namespace {
+
+// What an interrupted download left in the reader, from what the download said.
+std::string ReaderStateAfterInterruption(LinkSession& session) {
+  if (session.Prompter().Showed(kDownloadResetMessage)) {
+    return "The reader was reset and keeps the configuration it had saved before; the port is closed.";
+  }
+  if (session.Prompter().Showed(kDownloadNotResetMessage)) {
+    return "The reader holds part of the new configuration, not saved: switch it off and on (or send RS) to discard "
+           "it. The port is closed.";
+  }
+  return "Nothing was written to the reader; the port is closed.";
+}
+
+}  // namespace
 
 std::optional<UploadedConfiguration> UploadFromReader(LinkSession& session, std::ostream& err,
                                                       std::optional<MicrType> assumed_type, int& status) {
@@ -21,9 +37,21 @@ std::optional<UploadedConfiguration> UploadFromReader(LinkSession& session, std:
     view.selected_type = *assumed_type;
     session.Prompter().SetDefaultAnswer(PromptAnswer::Ok);
   }
-  const TransferOutcome outcome = UploadConfiguration(app, configuration, view);
+  TransferOutcome outcome;
+  bool interrupted = false;
+  {
+    const InterruptGuard guard(app.Link());
+    outcome = UploadConfiguration(app, configuration, view);
+    interrupted = guard.Interrupted() && outcome != TransferOutcome::Done;
+  }
   session.Prompter().SetBeforeShow({});
   status = ExitStatusOf(outcome);
+  if (interrupted) {
+    err << "ovitra-cli upload: interrupted. The reader was only read and is unchanged; the port is closed and no "
+           "document was written.\n";
+    status = kExitInterrupted;
+    return std::nullopt;
+  }
   if (outcome == TransferOutcome::NoConnection) session.ExplainPortTrouble(err);
   if (outcome != TransferOutcome::Done) return std::nullopt;
   view.Accept(configuration);
@@ -39,8 +67,18 @@ int DownloadToReader(LinkSession& session, std::ostream& err, ConfigurationDocum
   ConsoleTransferView view(configuration, err);
   session.Prompter().SetBeforeShow([&view] { view.ClearBarLine(); });
   const CommunicationSettings before = app.settings;
-  const TransferOutcome outcome = DownloadConfiguration(app, configuration, view);
+  TransferOutcome outcome;
+  bool interrupted = false;
+  {
+    const InterruptGuard guard(app.Link());
+    outcome = DownloadConfiguration(app, configuration, view);
+    interrupted = guard.Interrupted() && outcome != TransferOutcome::Done;
+  }
   session.Prompter().SetBeforeShow({});
+  if (interrupted) {
+    err << "ovitra-cli download: interrupted. " << ReaderStateAfterInterruption(session) << '\n';
+    return kExitInterrupted;
+  }
   const int status = ExitStatusOf(outcome);
   if (outcome == TransferOutcome::NoConnection) session.ExplainPortTrouble(err);
   if (app.settings == before) return status;

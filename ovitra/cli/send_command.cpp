@@ -12,6 +12,8 @@
 namespace ovitra::cli {
 namespace {
 
+constexpr int kExitNoReply = 4;
+
 int RunSend(CommandContext& context);
 
 const std::string kUsage = std::string(
@@ -27,7 +29,8 @@ const std::string kUsage = std::string(
                                "\n") +
                            std::string(kLinkOptionsHelp) +
                            "\nExit status: 0 a reply came back, 1 the transport failed or the settings could not\n"
-                           "be saved, 2 usage error, 3 the port could not be opened.\n";
+                           "be saved, 2 usage error, 3 the port could not be opened, 4 nothing came back (a\n"
+                           "serial reader that stays silent through every resend prints \"Nothing returned\").\n";
 
 const bool kRegistered =
     RegisterCommand({"send", "send one command to the reader and show the reply", kUsage, &RunSend});
@@ -81,6 +84,11 @@ int RunSend(CommandContext& context) {
   if (!error.empty()) {
     context.err << error << "\nCheck the line settings; `ovitra-cli detect` searches for them.\n";
     return kExitFailed;
+  }
+  if (reply.empty() || reply == kNothingReturned) {
+    context.err << "The reader answered nothing. Check that it is attached and switched on, and the line settings "
+                   "(`ovitra-cli detect` searches for them); a reader that does not know the command answers \"?\".\n";
+    return kExitNoReply;
   }
   if (!session.SaveIfAsked(*parsed, context.err)) return kExitFailed;
   return kExitOk;

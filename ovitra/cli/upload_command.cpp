@@ -38,10 +38,13 @@ const std::string kUsage = std::string(
                                "\n"
                                "Several --port options upload those readers at the same time, as `ovitra-cli\n"
                                "help download` describes.\n"
+                               "\n"
+                               "Ctrl+C (or SIGTERM) stops after the command in flight; the reader, only read,\n"
+                               "is unchanged and no document is written. A second Ctrl+C stops at once.\n"
                                "\n") +
                            std::string(kLinkOptionsHelp) +
                            "\nExit status: 0 uploaded, 1 the upload failed or was refused (or the document could\n"
-                           "not be saved), 2 usage error, 3 no reader answered.\n";
+                           "not be saved), 2 usage error, 3 no reader answered, 130 interrupted.\n";
 
 const bool kRegistered =
     RegisterCommand({"upload", "read the reader's configuration (and save it)", kUsage, &RunUpload});

@@ -83,8 +83,9 @@ TEST(LinkCommands, ConnectAndSendTellWhatWentWrong) {
   }
 
   const auto nothing = Cli({"send", "--port", silent.Path(), "VR"});
-  EXPECT_EQ(nothing.exit_code, 0);
+  EXPECT_EQ(nothing.exit_code, 4) << "nothing came back";
   EXPECT_EQ(nothing.out, "Nothing returned\n");
+  EXPECT_NE(nothing.err.find("The reader answered nothing."), std::string::npos) << nothing.err;
 
   const auto flooded = Cli({"send", "--port", flood.Path(), "VR"});
   EXPECT_EQ(flooded.exit_code, 0);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,7 +14,8 @@ extern char** environ;
 
 namespace ovitra::testing {
 
-ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& args) {
+ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& args,
+                      const std::vector<SignalPlan>& signal_plans) {
   ProgramRun run;
   int out_pipe[2];
   int err_pipe[2];
@@ -42,8 +44,12 @@ ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& a
     pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
     std::string* sinks[2] = {&run.out, &run.err};
     int open_count = 2;
+    std::size_t next_signal = 0;
     while (open_count > 0) {
-      if (poll(fds, 2, -1) < 0) break;
+      while (next_signal < signal_plans.size() && signal_plans[next_signal].when(run)) {
+        kill(pid, signal_plans[next_signal++].signal);
+      }
+      if (poll(fds, 2, next_signal < signal_plans.size() ? 5 : -1) < 0) break;
       for (int i = 0; i < 2; ++i) {
         if (fds[i].fd < 0 || fds[i].revents == 0) continue;
         char buffer[4096];
