@@ -12,6 +12,9 @@ namespace ovitra {
 // reply; the line falling quiet does.
 bool ReplyComplete(std::string_view reply, std::optional<std::string_view> terminator);
 
+// Where a complete reply ends: just after the terminator that completed it.
+std::size_t EndOfReply(std::string_view reply, std::string_view terminator);
+
 // A write sent with wait 0 awaits no reply, yet some readers still answer "OK" a little
 // later, into the next command's reply. Removes that leading "OK\r" (or "K\r", when the
 // "O" went with the input discarded before the command); true when it did.

@@ -189,8 +189,12 @@ void SerialTransport::CollectFast(const ExchangeRequest& request, std::string& r
   std::optional<platform::LineStatus> first_errors;
   bool late_acknowledgement = unanswered_write_;
   bool read_failed = false;
-  for (int resends = 0;; ++resends) {
-    // The Part's check interval is the resend timer, and the longest pause inside a reply.
+  bool complete = false;
+  // The Part's check interval is the resend timer; a reply that has begun may pause for
+  // the command's own wait too.
+  const milliseconds inside_reply = std::max(kSerialCheckInterval, milliseconds(request.wait_ms));
+  int resends = 0;
+  for (;; ++resends) {
     auto quiet_until = clock.Now() + kSerialCheckInterval;
     for (;;) {
       platform::LineStatus status;
@@ -206,8 +210,9 @@ void SerialTransport::CollectFast(const ExchangeRequest& request, std::string& r
           break;
         }
         if (late_acknowledgement && DropLateAcknowledgement(reply)) late_acknowledgement = false;
-        if (ReplyComplete(reply, request.terminator) || reply.size() >= kMaxSerialRead) break;
-        quiet_until = clock.Now() + kSerialCheckInterval;
+        complete = ReplyComplete(reply, request.terminator);
+        if (complete || reply.size() >= kMaxSerialRead) break;
+        quiet_until = clock.Now() + (reply.empty() ? kSerialCheckInterval : inside_reply);
         continue;
       }
       if (clock.Now() >= quiet_until) break;
@@ -215,7 +220,27 @@ void SerialTransport::CollectFast(const ExchangeRequest& request, std::string& r
     }
     if (!reply.empty() || read_failed || !SendAgain(resends, request.command, reply, error)) break;
   }
+  if (complete) {
+    // What came behind the end belongs to no one: an answer to a resend, given twice.
+    reply.erase(EndOfReply(reply, *request.terminator));
+    if (resends > 0) DiscardLateAnswers();
+  }
   if (first_errors) error = LineErrorText(*first_errors);
+}
+
+void SerialTransport::DiscardLateAnswers() {
+  // The reader may still answer the other sends; the next command must not take that.
+  Clock& clock = environment_.clock();
+  auto quiet_until = clock.Now() + kSerialCheckInterval;
+  while (clock.Now() < quiet_until) {
+    platform::LineStatus status;
+    if (!line_->Query(status)) return;
+    if (status.queued_input > 0) {
+      line_->PurgeInput();
+      quiet_until = clock.Now() + kSerialCheckInterval;
+    }
+    clock.Sleep(kFastSerialPoll);
+  }
 }
 
 std::optional<std::size_t> SerialTransport::QueuedInput() {

@@ -46,6 +46,8 @@ class SerialTransport final : public LinkTransport {
   bool SendAgain(int resends, std::string_view command, std::string& reply, std::string& error);
   void Collect(const ExchangeRequest& request, std::string& reply, std::string& error);
   void CollectFast(const ExchangeRequest& request, std::string& reply, std::string& error);
+  // Waits until the line has been quiet for a check interval, discarding what comes.
+  void DiscardLateAnswers();
   // Takes what is queued into the reply; false when the read failed.
   bool TakeQueued(std::size_t queued, std::string& reply);
 

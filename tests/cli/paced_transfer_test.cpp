@@ -52,12 +52,16 @@ TEST_P(PacedTransfer, FastUploadsMatchTheDefaultAndAFastDownloadComesBackAlsoFro
   const std::string type = GetParam();
   IsolatedSettings settings;
   const std::string folder = settings.Folder();
+  // The default timing takes what has come in at its fixed check, so its reference upload
+  // reads a reader that sends each answer whole: a scheduler's pause in the middle of a
+  // paced answer must not cut it.
+  MicrSimProcess whole({"--type", type});
+  const auto standard = Cli(With({"upload", "-o", folder + "/default.mic"}, LinkTo(type, whole)));
+  ASSERT_EQ(standard.exit_code, 0) << standard.err;
+
   MicrSimProcess sim({"--type", type, "--paced"});
   ASSERT_FALSE(sim.Path().empty());
   const auto link = LinkTo(type, sim);
-
-  const auto standard = Cli(With({"upload", "-o", folder + "/default.mic"}, link));
-  ASSERT_EQ(standard.exit_code, 0) << standard.err;
   const auto fast = Cli(With({"upload", "--fast", "-o", folder + "/fast.mic"}, link));
   ASSERT_EQ(fast.exit_code, 0) << fast.err;
   EXPECT_EQ(Contents(folder + "/fast.mic"), Contents(folder + "/default.mic"));

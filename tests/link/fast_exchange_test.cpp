@@ -52,6 +52,25 @@ TEST(ReplyComplete, EndsAtTheTerminatorAfterContentAndNeverWithoutOne) {
   }
 }
 
+TEST(EndOfReply, IsJustAfterTheTerminatorThatCompletesIt) {
+  EXPECT_EQ(EndOfReply("PR8=\rPR8=\r", "\r"), 5u);
+  EXPECT_EQ(EndOfReply("\rOK\r", "\r"), 4u);
+  EXPECT_EQ(EndOfReply("SWB=0", "\r"), 5u);
+}
+
+TEST(FastSerialExchange, AnAnswerGivenTwiceAfterAResendIsTakenOnce) {
+  // The reader was slow: the command went out twice, and both answers come back.
+  PacedFixture f(Options([](auto& o) { o.silent = true; }), true);
+  f.line.QueueAnswer("");
+  f.line.QueueAnswer("PR8=\rPR8=\r");
+  f.line.QueueAnswer("PR9=1\r");
+  std::string reply, error;
+  Exchange(f.app, "\r\x1dPR8\r", reply, error, "\r", 800);
+  EXPECT_EQ(reply, "PR8=\r");
+  Exchange(f.app, "\r\x1dPR9\r", reply, error, "\r", 800);
+  EXPECT_EQ(reply, "PR9=1\r");
+}
+
 TEST(DropLateAcknowledgement, RemovesALeadingOkOfAnEarlierWriteOnly) {
   const std::tuple<std::string, std::string> cases[] = {
       {"OK\rSWB=00100010\r", "SWB=00100010\r"},
@@ -90,7 +109,7 @@ TEST(FastSerialExchange, EndsRepliesWhenCompleteAndKeepsTheResendTimer) {
        800,
        {kSwb, kSwb, kSwb},
        600,
-       412,
+       612,  // answered at 412, then a quiet check interval for late answers to the resends
        swb_reply},
       {"silent reader: 17 sends 200 ms apart",
        Options([](auto& o) { o.silent = true; }),
