@@ -119,10 +119,12 @@ TEST(InterruptedTransfer, ADownloadStoppedByCtrlCFinishesTheCommandInFlightThenR
   const std::string folder = settings.Folder();
   const std::string mic = folder + "/type6.mic";
   ASSERT_EQ(Cli({"new", "--type", "6", "-o", mic}).exit_code, 0);
-  for (const std::size_t after : {std::size_t{4}, std::size_t{25}, std::size_t{70}}) {
+  // The whole download is 99 commands, each some 30 ms on a paced line: the stop comes
+  // early, midway, and with more than a second of the download still to go.
+  for (const std::size_t after : {std::size_t{4}, std::size_t{25}, std::size_t{50}}) {
     SCOPED_TRACE(after);
     SimLog log(folder);
-    MicrSimProcess sim({"--type", "6", "--log"}, log.path);
+    MicrSimProcess sim({"--type", "6", "--paced", "--log"}, log.path);
     ASSERT_FALSE(sim.Path().empty());
     const auto run = Cli({"download", mic, "--fast", "--port", sim.Path()},
                          {{SIGINT, [&](const ProgramRun&) { return log.Commands() >= after; }}});
@@ -151,7 +153,7 @@ TEST(InterruptedTransfer, AnUploadStoppedByCtrlCWritesNoDocumentAndASecondCtrlCS
   IsolatedSettings settings;
   const std::string folder = settings.Folder();
   SimLog log(folder);
-  MicrSimProcess sim({"--type", "6", "--log"}, log.path);
+  MicrSimProcess sim({"--type", "6", "--paced", "--log"}, log.path);  // some 60 commands, 30 ms each
   const std::string output = folder + "/interrupted.mic";
   const auto run = Cli({"upload", "--fast", "--port", sim.Path(), "-o", output},
                        {{SIGINT, [&](const ProgramRun&) { return log.Commands() >= 10; }}});
