@@ -39,13 +39,13 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// Writes one character at a time, each when the one before has left the line.
+// Writes one character at a time, each when the one before has left the line (the last
+// one is not waited for: the reader listens again while it goes out).
 void WritePaced(int fd, const std::string& bytes, std::chrono::microseconds character) {
-  Instant next = std::chrono::steady_clock::now();
+  const Instant start = std::chrono::steady_clock::now();
   for (std::size_t i = 0; i < bytes.size(); ++i) {
+    std::this_thread::sleep_until(start + character * static_cast<long>(i));
     if (!WriteAll(fd, std::string_view(bytes).substr(i, 1))) return;
-    next += character;
-    std::this_thread::sleep_until(next);
   }
 }
 
