@@ -71,9 +71,10 @@ int RunSend(CommandContext& context) {
   std::string reply;
   Exchange(app, FrameCommand(app, text), reply, error, "\r", kCommandWaitMs);
   ClosePort(app);
+  const bool answered = !reply.empty() && reply != kNothingReturned;
   if (parsed->Has("json")) {
     json::Value report = JsonReport("send");
-    report["ok"] = error.empty();
+    report["ok"] = error.empty() && answered;
     report["command"] = text;
     report["reply"] = CodePageToUtf8(reply);
     report["reply_shown"] = ShowBytes(reply);
@@ -85,7 +86,7 @@ int RunSend(CommandContext& context) {
     context.err << error << "\nCheck the line settings; `ovitra-cli detect` searches for them.\n";
     return kExitFailed;
   }
-  if (reply.empty() || reply == kNothingReturned) {
+  if (!answered) {
     context.err << "The reader answered nothing. Check that it is attached and switched on, and the line settings "
                    "(`ovitra-cli detect` searches for them); a reader that does not know the command answers \"?\".\n";
     return kExitNoReply;
