@@ -9,7 +9,9 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
+#include <QApplication>
 #include <algorithm>
+#include <sstream>
 #include <filesystem>
 
 #include "ovitra/app/ui/control_id.h"
@@ -114,6 +116,12 @@ TEST_F(ViewPrinting, PrintWritesTheReportOnTheChosenPrinter) {
   EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\f'), 1) << "one page";
 }
 
+// True when a window of the program is on screen.
+bool AnyWindowShown() {
+  const QWidgetList windows = QApplication::topLevelWidgets();
+  return std::any_of(windows.begin(), windows.end(), [](const QWidget* window) { return window->isVisible(); });
+}
+
 TEST_F(ViewPrinting, PrintingFromTheCommandLineWithoutAPrinterSaysSoWithoutAWindow) {
   const std::string document = SavedDocument().string();
   for (const char* option : {"-p", "/p"}) {
@@ -121,14 +129,54 @@ TEST_F(ViewPrinting, PrintingFromTheCommandLineWithoutAPrinterSaysSoWithoutAWind
     prompter_ = {};
     OvitraProgram& program = Start({option, document});
     ASSERT_TRUE(program.PrintRequested());
-    EXPECT_FALSE(program.Frame().isVisible());
-    EXPECT_FALSE(program.PrintDocument());
+    std::ostringstream out;
+    EXPECT_FALSE(program.PrintDocument(out));
+    QCoreApplication::processEvents();  // a Configure the open had asked for would open now
+    EXPECT_FALSE(AnyWindowShown());
+    EXPECT_EQ(out.str(), "");
     EXPECT_EQ(prompter_.Texts(), (std::vector<std::string>{"There is no printer to print on. Install a printer or "
                                                            "choose a default printer, then print again."}));
     program_.reset();
   }
   // Without -p the document is only opened.
   EXPECT_FALSE(Start({document}).PrintRequested());
+}
+
+TEST_F(ViewPrinting, PrintingFromTheCommandLineOnAPdfPrinterWritesTheReportAndSaysWhere) {
+  const std::filesystem::path pdf = directory_ / "from-command-line.pdf";
+  store_ = std::make_unique<platform::QSettingsStore>();
+  ui::ProgramParts parts;
+  parts.prompter = &prompter_;
+  parts.list_ports = [] { return std::vector<platform::SerialPortInfo>{}; };
+  parts.print_to_pdf = pdf;
+  program_ = std::make_unique<OvitraProgram>(*store_, parts);
+  ASSERT_TRUE(program_->Start({"-p", SavedDocument().string()}, directory_));
+  std::ostringstream out;
+  EXPECT_TRUE(program_->PrintDocument(out));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(AnyWindowShown());
+  EXPECT_EQ(out.str(), "ovitra: printed pictavo.mic into " + pdf.string() + ".\n");
+  EXPECT_TRUE(prompter_.Texts().empty());
+  const testing::ProgramRun text = testing::RunProgram("/usr/bin/pdftotext", {"-layout", pdf.string(), "-"});
+  ASSERT_EQ(text.exit_code, 0) << text.err;
+  EXPECT_NE(text.out.find("MICR Type = Pictavo RS232"), std::string::npos) << text.out;
+  EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\f'), 1) << "one page";
+}
+
+// The program itself, as a user starts it on a desk without a printer: it ends by itself,
+// with the reason on its error stream and a failing status, and opens no window.
+TEST_F(ViewPrinting, TheProgramPrintingWithoutAPrinterEndsWithTheReasonAndAFailingStatus) {
+  const std::string document = SavedDocument().string();
+  const testing::ProgramRun run =
+      testing::RunProgram("/usr/bin/env", {"QT_QPA_PLATFORM=offscreen", "CUPS_SERVER=" + (directory_ / "no-cups").string(),
+                                           "/usr/bin/timeout", "60", testing::BuiltProgram("ovitra/app/ovitra"), "-p",
+                                           document});
+  EXPECT_EQ(run.exit_code, 1) << "124 means it waited for someone: " << run.err;
+  EXPECT_NE(run.err.find("There is no printer to print on. Install a printer or choose a default printer, then "
+                         "print again."),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.out, "");
 }
 
 }  // namespace

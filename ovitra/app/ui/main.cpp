@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> parameters;
   for (const QString& argument : QApplication::arguments().mid(1)) parameters.push_back(argument.toStdString());
   if (!program.Start(parameters, std::filesystem::current_path())) return 1;
-  const int status = program.PrintRequested() ? (program.PrintDocument() ? 0 : 1) : QApplication::exec();
+  const int status = program.PrintRequested() ? (program.PrintDocument(std::cout) ? 0 : 1) : QApplication::exec();
   if (!program.Shutdown()) {
     std::cerr << "ovitra: the communication settings could not be saved; check that ~/.config (or "
                  "$XDG_CONFIG_HOME) is writable, then choose them again in Communication Setup.\n";

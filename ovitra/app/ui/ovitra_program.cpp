@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QStringList>
+#include <iostream>
+#include <optional>
 
 #include "ovitra/app/communicate_with_micr.h"
 #include "ovitra/app/ui/about_dialog.h"
@@ -29,7 +31,7 @@ std::vector<platform::SerialPortInfo> SystemAndNamedPorts() {
 
 }  // namespace
 
-AppServices OvitraProgram::Services(ProgramParts& parts, GuiClock& clock, QtPrompter& prompter,
+AppServices OvitraProgram::Services(ProgramParts& parts, GuiClock& clock, Prompter& prompter,
                                     SystemSerialPortOpener& serial, DeviceKeyboardDriver& keyboard,
                                     KeyboardCapture& capture) {
   return AppServices{clock,
@@ -41,10 +43,13 @@ AppServices OvitraProgram::Services(ProgramParts& parts, GuiClock& clock, QtProm
 }
 
 OvitraProgram::OvitraProgram(platform::SettingsStore& store, ProgramParts parts)
-    : device_keyboard_(store.ReadString(settings_key::kWedgeGroup, settings_key::kKeyboardDevice).value_or("")),
+    : own_prompter_(parts.prompter == nullptr),
+      print_to_pdf_(parts.print_to_pdf),
+      device_keyboard_(store.ReadString(settings_key::kWedgeGroup, settings_key::kKeyboardDevice).value_or("")),
       list_ports_(parts.list_ports ? parts.list_ports : &SystemAndNamedPorts),
-      app_(store, Services(parts, clock_, qt_prompter_, system_serial_, device_keyboard_, capture_)),
+      app_(store, Services(parts, clock_, prompter_, system_serial_, device_keyboard_, capture_)),
       recent_(store) {
+  prompter_.target = &qt_prompter_;
   capture_.Attach(&app_);
 }
 
@@ -57,6 +62,19 @@ bool OvitraProgram::Start(const std::vector<std::string>& parameters, const std:
   // interface its reader type needs, as a document opened later does.
   app_.InitInstance(parameters, working_directory);
   const CMNDLINE command_line = ParseCommandLine(parameters);
+  // The first other word names a document; "-p" or "/p" before it asks to print it, without a window.
+  std::optional<std::string> named_document;
+  bool print = false;
+  for (const std::string& word : command_line.other) {
+    if (word == "/p" || word == "-p") {
+      print = true;
+      continue;
+    }
+    named_document = word;
+    print_requested_ = print;
+    break;
+  }
+  if (print_requested_ && own_prompter_) prompter_.target = &error_stream_prompter_;
 
   frame_ = std::make_unique<CMainFrame>();
   document_ = new CTesselDoc(app_, recent_, frame_.get());
@@ -78,8 +96,11 @@ bool OvitraProgram::Start(const std::vector<std::string>& parameters, const std:
   frame_->Handle(kCommunicationSetup, [this] { OnCommunicationSetup(); });
   frame_->Handle(kCommunicateWithMicr, [this] { OnCommunicateWithMicr(); });
   frame_->Handle(kConfigure, [this] { OnConfigure(); });
-  // New and Open ask for the command once they have finished.
-  connect(document_, &CTesselDoc::configureRequested, frame_.get(), [this] { Frame().Command(kConfigure)->trigger(); });
+  // New and Open ask for the command once they have finished; printing asks for nothing.
+  if (!print_requested_) {
+    connect(document_, &CTesselDoc::configureRequested, frame_.get(),
+            [this] { Frame().Command(kConfigure)->trigger(); });
+  }
   const auto update_title = [this] { frame_->setWindowTitle(document_->Title() + QStringLiteral(" - Ovitra")); };
   connect(document_, &CTesselDoc::titleChanged, frame_.get(), update_title);
   connect(document_, &CTesselDoc::recentFilesChanged, frame_.get(),
@@ -89,16 +110,7 @@ bool OvitraProgram::Start(const std::vector<std::string>& parameters, const std:
   connect(frame_.get(), &CMainFrame::closing, this, [this](bool* accepted) { *accepted = document_->SaveModified(); });
 
   document_->OnFileNew();
-  bool print = false;
-  for (const std::string& word : command_line.other) {
-    if (word == "/p" || word == "-p") {
-      print = true;  // the document named after it is printed, without a window
-      continue;
-    }
-    if (!document_->OpenDocumentFile(QString::fromStdString(word))) return false;
-    print_requested_ = print;
-    break;
-  }
+  if (named_document && !document_->OpenDocumentFile(QString::fromStdString(*named_document))) return false;
   update_title();
   if (app_.konrav_mode) {
     frame_->InsertMakeSwaplet();
@@ -108,8 +120,20 @@ bool OvitraProgram::Start(const std::vector<std::string>& parameters, const std:
   return true;
 }
 
-bool OvitraProgram::PrintDocument() {
-  return view_->PrintDirect();
+PromptAnswer OvitraProgram::ErrorStreamPrompter::Show(std::string_view text, PromptButtons buttons) {
+  // A "\r" in a message is a line break.
+  QString shown = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  std::cerr << "ovitra: " << shown.toStdString() << std::endl;
+  if (buttons == PromptButtons::Ok) return PromptAnswer::Ok;
+  return buttons == PromptButtons::YesNo ? PromptAnswer::No : PromptAnswer::Cancel;
+}
+
+bool OvitraProgram::PrintDocument(std::ostream& out) {
+  const std::optional<QString> destination = view_->PrintDirect(QString::fromStdString(print_to_pdf_.string()));
+  if (!destination) return false;
+  out << "ovitra: printed " << document_->Title().toStdString() << " " << destination->toStdString() << ".\n";
+  return true;
 }
 
 bool OvitraProgram::Shutdown() {

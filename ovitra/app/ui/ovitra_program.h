@@ -3,6 +3,7 @@
 #include <QObject>
 #include <filesystem>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ struct ProgramParts {
   UsbTransport* usb = nullptr;
   Prompter* prompter = nullptr;
   std::function<std::vector<platform::SerialPortInfo>()> list_ports;
+  // "-p" prints into this PDF file instead of on the default printer.
+  std::filesystem::path print_to_pdf;
 };
 
 // The window program: the application object with the platform services of a desktop
@@ -44,10 +47,12 @@ class OvitraProgram final : public QObject {
   // cannot be opened (the program then ends).
   bool Start(const std::vector<std::string>& parameters, const std::filesystem::path& working_directory);
   // The command line asked to print its document ("-p FILE" or "/p FILE"): the program
-  // then prints it with PrintDocument and ends, without showing its window.
+  // then prints it with PrintDocument and ends without opening any window; its messages
+  // go to the error stream instead of message boxes.
   bool PrintRequested() const { return print_requested_; }
-  // Prints the document on the default printer; false, after saying why, when it could not.
-  bool PrintDocument();
+  // Prints the document on the default printer and writes to out where the pages went;
+  // false, after saying why, when it could not.
+  bool PrintDocument(std::ostream& out);
   // Exit: writes the seven communication settings; false when they could not be stored.
   bool Shutdown();
 
@@ -65,13 +70,31 @@ class OvitraProgram final : public QObject {
   void OnConfigure();
 
  private:
-  static AppServices Services(ProgramParts& parts, GuiClock& clock, QtPrompter& prompter,
+  static AppServices Services(ProgramParts& parts, GuiClock& clock, Prompter& prompter,
                               SystemSerialPortOpener& serial, DeviceKeyboardDriver& keyboard,
                               KeyboardCapture& capture);
   void OpenFiles(const QStringList& paths);
 
+  // While the program only prints: each message on the error stream, each question
+  // answered No or Cancel, as no one is there to answer it.
+  class ErrorStreamPrompter final : public Prompter {
+   public:
+    PromptAnswer Show(std::string_view text, PromptButtons buttons) override;
+  };
+
+  // Message boxes while the window program runs; the error stream while it only prints.
+  class RoutedPrompter final : public Prompter {
+   public:
+    PromptAnswer Show(std::string_view text, PromptButtons buttons) override { return target->Show(text, buttons); }
+    Prompter* target = nullptr;
+  };
+
   GuiClock clock_;
   QtPrompter qt_prompter_;
+  ErrorStreamPrompter error_stream_prompter_;
+  RoutedPrompter prompter_;
+  bool own_prompter_;
+  std::filesystem::path print_to_pdf_;
   SystemSerialPortOpener system_serial_;
   DeviceKeyboardDriver device_keyboard_;  // writes wedge commands; the typed replies come through capture_
   KeyboardCapture capture_;

@@ -86,16 +86,26 @@ void CTesselView::OnFilePrintSetup() {
   dialog.exec();
 }
 
-bool CTesselView::PrintDirect() {
-  const QPrinterInfo default_printer = QPrinterInfo::defaultPrinter();
-  if (default_printer.isNull()) {
-    app_.services.prompter.Show(
-        "There is no printer to print on. Install a printer or choose a default printer, then print again.");
-    return false;
+std::optional<QString> CTesselView::PrintDirect(const QString& pdf_file) {
+  QPrinter printer(QPrinter::HighResolution);
+  QString destination;
+  if (pdf_file.isEmpty()) {
+    const QPrinterInfo default_printer = QPrinterInfo::defaultPrinter();
+    if (default_printer.isNull()) {
+      app_.services.prompter.Show(
+          "There is no printer to print on. Install a printer or choose a default printer, then print again.");
+      return std::nullopt;
+    }
+    printer.setPrinterName(default_printer.printerName());
+    destination = QStringLiteral("on the printer \"%1\"").arg(default_printer.printerName());
+  } else {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf_file);
+    destination = QStringLiteral("into %1").arg(pdf_file);
   }
   SayIfNoMicrFont();
-  QPrinter printer(default_printer, QPrinter::HighResolution);
-  return PrintOn(printer);
+  if (!PrintOn(printer)) return std::nullopt;
+  return destination;
 }
 
 void CTesselView::paintEvent(QPaintEvent*) {

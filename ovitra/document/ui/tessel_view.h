@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "ovitra/app/tessel_app.h"
@@ -38,9 +39,10 @@ class CTesselView final : public QWidget {
   void OnFilePrintPreview();
   // File Print Setup: paper, orientation and margins for the next printing.
   void OnFilePrintSetup();
-  // Printing from the command line: the pages on the default printer, without a dialog.
-  // False, after saying why, when there is no printer or printing failed.
-  bool PrintDirect();
+  // Printing from the command line: the pages on the default printer, or into pdf_file
+  // when one is named, without a dialog. Says where they went ("on the printer ...",
+  // "into ..."); nothing, after saying why, when there is no printer or printing failed.
+  std::optional<QString> PrintDirect(const QString& pdf_file = {});
 
   // The printer Print, Print Preview and Print Setup share, as the framework keeps one.
   QPrinter& Printer() { return *printer_; }
