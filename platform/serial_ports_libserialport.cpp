@@ -15,7 +15,7 @@ std::vector<SerialPortInfo> ListSerialPorts() {
     const char* name = sp_get_port_name(*port);
     if (name == nullptr) continue;
     const char* description = sp_get_port_description(*port);
-    ports.push_back({name, description != nullptr ? description : ""});
+    ports.push_back({name, description != nullptr ? description : "", StableDeviceName(name)});
   }
   sp_free_port_list(list);
   std::sort(ports.begin(), ports.end(),

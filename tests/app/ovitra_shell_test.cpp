@@ -181,6 +181,7 @@ TEST_F(ShellTest, MenusCommandsAcceleratorsToolbarAndStatusBar) {
       {57637, "&Paste", {QKeySequence(QStringLiteral("Ctrl+V")), QKeySequence(QStringLiteral("Shift+Ins"))}, false},
       {57680, "Next Pane", {QKeySequence(QStringLiteral("F6"))}, false},
       {57681, "Previous Pane", {QKeySequence(QStringLiteral("Shift+F6"))}, false},
+      {57665, "E&xit", {QKeySequence(QStringLiteral("Ctrl+Q"))}, true},
       {57664, "&About Ovitra...", {}, true},
       {32773, "&Communication Setup", {}, true},
       {32779, "Communicate With &MICR", {}, true},

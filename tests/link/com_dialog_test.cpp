@@ -236,5 +236,30 @@ TEST_F(ComDialogTest, AutoDetectWithoutPortsEndsAtOnce) {
   EXPECT_EQ(Status(), QStringLiteral("Can't detect MICR"));
 }
 
+
+TEST_F(ComDialogTest, EachPortShowsItsDevicePathAndStableNameBesideItsNumber) {
+  MicrSimProcess adapter({"--type", "1"});
+  MicrSimProcess pseudo_terminal({"--type", "1"});
+  store.WriteString("ports", "COM3", adapter.Path());
+  store.WriteString("ports", "COM4", pseudo_terminal.Path());
+  app.settings.serial_port = 3;
+  dialog = std::make_unique<ui::CComDialog>(
+      app, std::vector<platform::SerialPortInfo>{
+               {adapter.Path(), "FT232R USB UART", "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2-if00-port0"},
+               {pseudo_terminal.Path(), "", ""}});
+  dialog->show();
+  // The entries stay COM numbers: they are what OK keeps.
+  EXPECT_EQ(PortEntries(), (QStringList{QStringLiteral("COM3"), QStringLiteral("COM4")}));
+  auto* device = dialog->findChild<QLabel*>(QStringLiteral("portDevice"));
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(device->text(),
+            QString::fromStdString(adapter.Path()) + QStringLiteral("  (usb-FTDI_FT232R_USB_UART_A1B2-if00-port0)"));
+  EXPECT_EQ(device->toolTip(), QStringLiteral("FT232R USB UART (%1)").arg(QString::fromStdString(adapter.Path())));
+  Control<QComboBox>(1338)->setCurrentIndex(1);
+  EXPECT_EQ(device->text(), QString::fromStdString(pseudo_terminal.Path())) << "a pseudo-terminal has only its path";
+  Click(1);
+  EXPECT_EQ(app.settings.serial_port, 4);
+}
+
 }  // namespace
 }  // namespace ovitra

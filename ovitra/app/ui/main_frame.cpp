@@ -49,7 +49,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
   file_menu_->addSeparator();
   recent_separator_ = file_menu_->addSeparator();  // the recent files go above it
   AddCommand(file_menu_, kAppExit, QStringLiteral("E&xit"),
-             QStringLiteral("Quit the application; prompts to save documents"));
+             QStringLiteral("Quit the application; prompts to save documents"), {QKeySequence(Qt::CTRL | Qt::Key_Q)});
   SetRecentFiles({});
 
   QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));

@@ -22,6 +22,7 @@
 #include <algorithm>
 
 #include "ovitra/app/ui/control_id.h"
+#include "ovitra/app/ui/mnemonic.h"
 #include "ovitra/config/download.h"
 #include "ovitra/config/quickint_file.h"
 #include "ovitra/config/switch_value_lists.h"
@@ -227,6 +228,13 @@ void CDialogConfigure::BuildControls() {
   for (QPushButton* button : {upload_, download_, design, edit, read, com_setup, more_options_, cancel_}) {
     button->setAutoDefault(false);
   }
+  GiveMnemonic(upload_, QLatin1Char('U'));
+  GiveMnemonic(download_, QLatin1Char('D'));
+  GiveMnemonic(design, QLatin1Char('G'));
+  GiveMnemonic(edit, QLatin1Char('E'));
+  GiveMnemonic(read, QLatin1Char('R'));
+  GiveMnemonic(com_setup, QLatin1Char('S'));
+  GiveMnemonic(more_options_, QLatin1Char('M'));
 
   // Left: the reader, its transfer and its switch texts.
   auto* reader = new QGridLayout;

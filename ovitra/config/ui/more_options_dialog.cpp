@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "ovitra/app/ui/control_id.h"
+#include "ovitra/app/ui/mnemonic.h"
 #include "ovitra/app/ui/leave_check.h"
 #include "ovitra/app/ui/reader_text.h"
 #include "ovitra/config/entry_checks.h"
@@ -235,6 +236,8 @@ void CMoreOptionsDlg::BuildControls() {
   auto* network = WithId(new QPushButton(QStringLiteral("Network Options...")), 1079);
   auto* size_limits = WithId(new QPushButton(QStringLiteral("Doc. Size Limits...")), 1080);
   for (QPushButton* button : {cancel, network, size_limits}) button->setAutoDefault(false);
+  GiveMnemonic(network, QLatin1Char('N'));
+  GiveMnemonic(size_limits, QLatin1Char('Z'));
   auto* buttons = new QVBoxLayout;
   buttons->addWidget(ok);
   buttons->addWidget(cancel);

@@ -11,9 +11,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <filesystem>
 
 #include "ovitra/app/ui/control_id.h"
+#include "ovitra/app/ui/mnemonic.h"
 #include "ovitra/link/communication_setup.h"
 #include "ovitra/link/usb_transport.h"
 
@@ -32,6 +35,33 @@ QString Text(std::string_view text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Where a port's device path and stable name are kept in the port list.
+constexpr int kDeviceRole = Qt::UserRole + 1;
+
+// The opened port list: each COM number with its device beside it. The entries' texts
+// stay "COMn", which is what the list shows closed and what OK reads.
+class PortItemDelegate final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QString device = index.data(kDeviceRole).toString();
+    if (!device.isEmpty()) option->text += QStringLiteral("    ") + device;
+  }
+};
+
+// "/dev/ttyUSB0  (usb-FTDI_FT232R_USB_UART_A1B2-if00-port0)": the path, and the stable name where there is one.
+QString DeviceText(const std::string& path, const std::string& stable_name) {
+  QString text = QString::fromStdString(path);
+  if (!stable_name.empty()) {
+    text += QStringLiteral("  (%1)").arg(
+        QString::fromStdString(std::filesystem::path(stable_name).filename().string()));
+  }
+  return text;
+}
+
 }  // namespace
 
 CComDialog::CComDialog(CTesselApp& app, std::vector<platform::SerialPortInfo> system_ports, QWidget* parent)
@@ -47,8 +77,16 @@ CComDialog::CComDialog(CTesselApp& app, std::vector<platform::SerialPortInfo> sy
   progress_ = WithId(new QProgressBar, 1057);
   progress_->setRange(0, 100);
   progress_->setTextVisible(false);
+  QSizePolicy keep = progress_->sizePolicy();
+  keep.setRetainSizeWhenHidden(true);  // the dialog keeps its size while the bar comes and goes
+  progress_->setSizePolicy(keep);
   detect_ = WithId(new QPushButton(kAutoDetectText), 1014);
   port_ = WithId(new QComboBox, 1338);
+  port_->setItemDelegate(new PortItemDelegate(port_));
+  port_device_ = new QLabel;
+  port_device_->setObjectName(QStringLiteral("portDevice"));
+  port_device_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  port_device_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // a long name does not widen the dialog
   baud_ = WithId(new QComboBox, 1008);
   baud_->addItems(kBaudRates);
   parity_ = WithId(new QComboBox, 1009);
@@ -66,6 +104,9 @@ CComDialog::CComDialog(CTesselApp& app, std::vector<platform::SerialPortInfo> sy
   auto* cancel = WithId(new QPushButton(QStringLiteral("Cancel")), 2);
   auto* test = WithId(new QPushButton(QStringLiteral("Test")), 1013);
   for (QPushButton* button : {cancel, test, detect_, reset_usb_}) button->setAutoDefault(false);
+  GiveMnemonic(reset_usb_, QLatin1Char('R'));
+  GiveMnemonic(detect_, QLatin1Char('A'));
+  GiveMnemonic(test, QLatin1Char('T'));
 
   auto* interface_box = new QGroupBox(QStringLiteral("Interface Type"));
   auto* interface_layout = new QVBoxLayout(interface_box);
@@ -92,6 +133,7 @@ CComDialog::CComDialog(CTesselApp& app, std::vector<platform::SerialPortInfo> sy
   auto* serial_box = new QGroupBox(QStringLiteral("RS232 Parameters"));
   auto* serial_form = new QFormLayout;
   serial_form->addRow(QStringLiteral("Serial Port"), port_);
+  serial_form->addRow(QString(), port_device_);
   serial_form->addRow(QStringLiteral("Baud"), baud_);
   serial_form->addRow(QStringLiteral("Parity"), parity_);
   auto* bits = new QHBoxLayout;
@@ -105,6 +147,9 @@ CComDialog::CComDialog(CTesselApp& app, std::vector<platform::SerialPortInfo> sy
   auto* status_row = new QHBoxLayout;
   status_row->addWidget(new QLabel(QStringLiteral("Status : ")));
   status_row->addWidget(status_, 1);
+  // A long status line does not resize the dialog while Auto Detect runs.
+  status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  detect_->setMinimumWidth(detect_->sizeHint().width());
   status_->setMinimumWidth(
       status_->fontMetrics().horizontalAdvance(QStringLiteral("Trying to detect COM99, 115200, N81...")));
 
@@ -163,15 +208,19 @@ CComDialog::CComDialog(CTesselApp& app, std::vector<platform::SerialPortInfo> sy
   for (const int number : ports_.InListOrder()) {
     const auto path = app_.port_numbers.PathFor(number).value_or("");
     QString tip = QString::fromStdString(path);
+    std::string stable_name;
     for (const auto& port : system_ports) {
-      if (port.path == path && !port.description.empty()) {
-        tip = QString::fromStdString(port.description + " (" + path + ")");
-      }
+      if (port.path != path) continue;
+      if (!port.description.empty()) tip = QString::fromStdString(port.description + " (" + path + ")");
+      stable_name = port.by_id;
     }
     port_->addItem(QString::fromStdString(platform::ComName(number)), number);
     port_->setItemData(port_->count() - 1, tip, Qt::ToolTipRole);
+    port_->setItemData(port_->count() - 1, DeviceText(path, stable_name), kDeviceRole);
   }
+  connect(port_, &QComboBox::currentIndexChanged, this, &CComDialog::ShowPortDevice);
   SelectPort(app_.settings.serial_port);
+  ShowPortDevice();
   progress_->hide();
   keypad_->setChecked(app_.settings.telephone_keypad == 1);
   fast_->setChecked(app_.settings.fast_exchange == 1);
@@ -179,6 +228,11 @@ CComDialog::CComDialog(CTesselApp& app, std::vector<platform::SerialPortInfo> sy
 
 void CComDialog::SelectPort(int number) {
   port_->setCurrentIndex(port_->findData(number));
+}
+
+void CComDialog::ShowPortDevice() {
+  port_device_->setText(port_->currentData(kDeviceRole).toString());
+  port_device_->setToolTip(port_->currentData(Qt::ToolTipRole).toString());
 }
 
 void CComDialog::OnInterface(std::uint8_t interface_type) {

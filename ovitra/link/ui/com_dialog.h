@@ -23,6 +23,8 @@ inline constexpr int kFastExchangeId = 1400;
 // Communication Setup (dialog 131): the interface and serial line settings, with Test,
 // Auto Detect RS232 Parameters and Reset USBKB Port. The interface radio buttons act on
 // the application at once; the rest is applied by OK (and, for its run only, by Test).
+// Each port is listed as COMn; its device path and /dev/serial/by-id name stand beside
+// the number in the opened list and under it for the chosen port.
 class CComDialog final : public QDialog, private DetectView {
  public:
   // `system_ports` lists the serial ports the system knows.
@@ -40,6 +42,7 @@ class CComDialog final : public QDialog, private DetectView {
   void OnAutoDetect();
   void SetBusy(bool busy, QWidget* keep_enabled);
   void SelectPort(int number);
+  void ShowPortDevice();
 
   // DetectView
   void SetStatus(std::string_view text) override;
@@ -61,6 +64,7 @@ class CComDialog final : public QDialog, private DetectView {
   QProgressBar* progress_;
   QPushButton* detect_;
   QComboBox* port_;
+  QLabel* port_device_;  // the chosen port's device path and stable name
   QComboBox* baud_;
   QComboBox* parity_;
   QRadioButton* stop1_;

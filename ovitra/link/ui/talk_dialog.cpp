@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "ovitra/app/ui/control_id.h"
+#include "ovitra/app/ui/mnemonic.h"
 #include "ovitra/link/exchange.h"
 
 namespace ovitra::ui {
@@ -29,6 +30,8 @@ CTalkDialog::CTalkDialog(CTesselApp& app, QWidget* parent) : QDialog(parent), ap
   done->setAutoDefault(false);
   auto* clear = WithId(new QPushButton(QStringLiteral("Clear")), 1064);
   clear->setAutoDefault(false);
+  GiveMnemonic(send_, QLatin1Char('S'));
+  GiveMnemonic(clear, QLatin1Char('C'));
   mode_group_ = WithId(new QGroupBox(QStringLiteral("Dialog Type")), 1146);
   read_cards_ = WithId(new QRadioButton(QStringLiteral("Read Cards/Checks")), 1143);
   command_mode_ = WithId(new QRadioButton(QStringLiteral("Send Commands/Receive Response")), 1144);

@@ -13,12 +13,15 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "ovitra/app/ui/code_page_text.h"
 #include "ovitra/app/ui/control_id.h"
+#include "ovitra/app/ui/mnemonic.h"
+#include "ovitra/app/ui/screen_fit.h"
 #include "ovitra/quickinit/check_set_builder.h"
 #include "ovitra/quickinit/quickinit_checksum.h"
 
@@ -92,6 +95,7 @@ CQiDlg::CQiDlg(const QuickInitChoices& opening, ReaderConfiguration& configurati
   kind_layout->addWidget(custom_text_, row++, 0);
   checksum_ = WithId(new QPushButton(QStringLiteral("Checksum")), 1079);
   checksum_->setAutoDefault(false);
+  GiveMnemonic(checksum_, QLatin1Char('K'));
   connect(checksum_, &QPushButton::clicked, this, &CQiDlg::OnChecksum);
   kind_layout->addWidget(checksum_, row++, 0);
 
@@ -143,6 +147,7 @@ CQiDlg::CQiDlg(const QuickInitChoices& opening, ReaderConfiguration& configurati
   hires_ = Box("HiRes", 1317);
   reverse_all_ = WithId(new QPushButton(QStringLiteral("Reverse All")), 1080);
   reverse_all_->setAutoDefault(false);
+  GiveMnemonic(reverse_all_, QLatin1Char('V'));
   connect(reverse_all_, &QPushButton::clicked, this, &CQiDlg::OnReverseAll);
   const int last_row = kExtendedSettingCount / kBarColumns + 1;
   bar_layout->addWidget(sfl_, last_row - 1, 1);
@@ -190,14 +195,17 @@ CQiDlg::CQiDlg(const QuickInitChoices& opening, ReaderConfiguration& configurati
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
   buttons->addStretch();
-  auto* top = new QHBoxLayout;
+  // On a small screen the boxes scroll; OK and Cancel stay in view beside them.
+  auto* body = new QWidget;
+  auto* top = new QHBoxLayout(body);
+  top->setContentsMargins(0, 0, 0, 0);
   top->addLayout(left);
   top->addLayout(middle, 1);
   top->addWidget(bar_codes_, 1, Qt::AlignTop);
-  top->addLayout(buttons);
-  auto* outer = new QVBoxLayout(this);
-  outer->addLayout(top);
-  outer->setSizeConstraint(QLayout::SetFixedSize);
+  auto* outer = new QHBoxLayout(this);
+  outer->addWidget(ScrollingBody(body), 1);
+  outer->addLayout(buttons);
+  FitOnScreen(this);
 
   ShowChoices(opening);
 }

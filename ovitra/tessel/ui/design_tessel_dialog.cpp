@@ -16,6 +16,7 @@
 
 #include "ovitra/app/ui/ascii_dialog.h"
 #include "ovitra/app/ui/control_id.h"
+#include "ovitra/app/ui/mnemonic.h"
 #include "ovitra/app/ui/leave_check.h"
 #include "ovitra/app/ui/reader_text.h"
 #include "ovitra/tessel/field_compiler.h"
@@ -143,6 +144,10 @@ CGUISFLDialog::CGUISFLDialog(int field_count, const FieldDesigns& designs, int m
   finish->setDefault(true);
   auto* cancel = WithId(new QPushButton(QStringLiteral("Cancel")), 2);
   for (QPushButton* button : {cancel, prev_, next_, ascii}) button->setAutoDefault(false);
+  GiveMnemonic(prev_, QLatin1Char('P'));
+  GiveMnemonic(next_, QLatin1Char('N'));
+  GiveMnemonic(ascii, QLatin1Char('A'));
+  GiveMnemonic(finish, QLatin1Char('F'));
   auto* buttons = new QVBoxLayout;
   buttons->addWidget(finish);
   buttons->addWidget(cancel);
