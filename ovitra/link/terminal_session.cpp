@@ -11,6 +11,11 @@ namespace {
 
 constexpr std::size_t kMaxUsbCommand = 255;
 
+PaneBlock Block(std::string header, std::string bytes, bool show_space_literally) {
+  std::string text = FormatForDisplay(bytes, show_space_literally);
+  return {std::move(header), std::move(text), std::move(bytes)};
+}
+
 }  // namespace
 
 std::string FormatForDisplay(std::string_view text, bool show_space_literally) {
@@ -57,7 +62,7 @@ void TerminalSession::PollInput(Tick& tick) {
     if (length > last_seen_) {
       last_seen_ = length;
     } else if (last_seen_ != 0) {
-      tick.blocks.push_back({ReceivedHeader(), FormatForDisplay(app_.capture_text, app_.show_space_literally)});
+      tick.blocks.push_back(Block(ReceivedHeader(), app_.capture_text, app_.show_space_literally));
       app_.capture_text.clear();
       last_seen_ = 0;
     }
@@ -76,7 +81,7 @@ void TerminalSession::PollInput(Tick& tick) {
   }
   if (last_seen_ == 0) return;
   if (const std::optional<std::string> received = link.ReadQueued(std::min(last_seen_, kMaxSerialRead))) {
-    tick.blocks.push_back({ReceivedHeader(), FormatForDisplay(*received, app_.show_space_literally)});
+    tick.blocks.push_back(Block(ReceivedHeader(), *received, app_.show_space_literally));
   } else {
     link.DiscardInput();
   }
@@ -97,10 +102,8 @@ TerminalSession::Tick TerminalSession::OnTick() {
     }
     EnableKeyboard(app_);
     const std::string sent = quillon_ ? "\x1b" + pending_ : pending_ + "\r";
-    tick.blocks.push_back({quillon_ ? "To Quillon :" : "To MICR :", FormatForDisplay(sent, app_.show_space_literally)});
-    if (!received.empty()) {
-      tick.blocks.push_back({ReceivedHeader(), FormatForDisplay(received, app_.show_space_literally)});
-    }
+    tick.blocks.push_back(Block(quillon_ ? "To Quillon :" : "To MICR :", sent, app_.show_space_literally));
+    if (!received.empty()) tick.blocks.push_back(Block(ReceivedHeader(), received, app_.show_space_literally));
     pending_.clear();
   }
   ticking_ = false;

@@ -19,10 +19,12 @@ std::string FormatForDisplay(std::string_view text, bool show_space_literally);
 // (commands of up to 255 characters there).
 std::string TerminalOutgoing(const CTesselApp& app, std::string_view command, bool quillon);
 
-// One block of the communication pane: a header line and the formatted text under it.
+// One block of the communication pane: a header line and the formatted text under it,
+// with the bytes that were sent or received (for the hex view and logs).
 struct PaneBlock {
   std::string header;
   std::string text;
+  std::string bytes;
 };
 
 // The terminal's traffic, run by a timer: each tick takes the reader's input once it

@@ -10,7 +10,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QRegularExpression>
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
 
 #include "ovitra/app/ui/control_id.h"
 #include "ovitra/app/ui/gui_clock.h"
@@ -232,6 +237,91 @@ TEST_F(TalkDialogTest, InCommandModeEscapeClosesTheTerminalAndLaterWindowsGetThe
   later.show();
   QTest::keyClicks(&later, QStringLiteral("typed"));
   EXPECT_EQ(later.text(), QStringLiteral("typed"));
+}
+
+
+// ---- The terminal's own tools ----
+
+// A file's whole text.
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(TalkDialogTest, UpAndDownRecallTheLastThreeCommandsAsAShellDoes) {
+  OpenOn(kInterfaceRs232);
+  for (const char* command : {"VR", "SWA", "SWB"}) {
+    Type(command);
+    ClickSend();
+    ASSERT_TRUE(PaneShows(QStringLiteral("To MICR :\n%1<13>").arg(QLatin1String(command))));
+  }
+  ASSERT_TRUE(testing::WaitUntil([&] { return Pane().count(QStringLiteral("From MICR :")) == 3; }, 5000));
+  auto* edit = FindById<QLineEdit>(dialog.get(), 1066);
+  std::vector<std::string> recalled;
+  for (Qt::Key key : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}) {
+    QTest::keyClick(edit, key);
+    recalled.push_back(edit->text().toStdString());
+  }
+  EXPECT_EQ(recalled, (std::vector<std::string>{"SWB", "SWA", "VR", "VR", "SWA", "SWB", ""}));
+  // A recalled command goes out as typed.
+  QTest::keyClick(edit, Qt::Key_Up);
+  ClickSend();
+  ASSERT_TRUE(testing::WaitUntil([&] { return LineWrites().size() == 4; }, 5000));
+  EXPECT_EQ(LineWrites().back(), "\x1dSWB\r");
+}
+
+TEST_F(TalkDialogTest, ASavedSessionAndALogFileHoldWhatThePaneShowed) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("ovitra-terminal-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  OpenOn(kInterfaceRs232);
+  line.Inject("T0210\r");  // shown before the log starts: in the session, not in the log
+  ASSERT_TRUE(PaneShows(QStringLiteral("T0210")));
+  ASSERT_TRUE(dialog->StartLog(QString::fromStdString((folder / "terminal.log").string())));
+  EXPECT_TRUE(dialog->findChild<QPushButton*>(QStringLiteral("logToFile"))->isChecked());
+  Type("SWB");
+  ClickSend();
+  ASSERT_TRUE(PaneShows(QStringLiteral("SWB=")));
+  ASSERT_TRUE(dialog->SaveSessionTo(QString::fromStdString((folder / "session.txt").string())));
+  const std::string shown = Pane().toStdString();
+  QTest::mouseClick(FindById<QPushButton>(dialog.get(), 1), Qt::LeftButton);  // Done ends the log
+
+  EXPECT_EQ(FileText(folder / "session.txt"), shown + "\n");
+  const std::string logged = FileText(folder / "terminal.log");
+  EXPECT_EQ(logged, shown.substr(shown.find("To MICR :")) + "\n");
+  EXPECT_FALSE(dialog->SaveSessionTo(QString::fromStdString((folder / "no-such-folder" / "s.txt").string())));
+  ASSERT_EQ(prompter.Texts().size(), 1u);
+  EXPECT_NE(prompter.Texts()[0].find("The session could not be saved in "), std::string::npos);
+  EXPECT_NE(prompter.Texts()[0].find("Choose a folder you can write to"), std::string::npos);
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(TalkDialogTest, TheHexViewShowsTheBytesOfEachBlockBesideThePane) {
+  OpenOn(kInterfaceRs232);
+  auto* hex_pane = dialog->findChild<QPlainTextEdit*>(QStringLiteral("hexPane"));
+  ASSERT_NE(hex_pane, nullptr);
+  EXPECT_FALSE(hex_pane->isVisible());
+  dialog->findChild<QCheckBox*>(QStringLiteral("hexView"))->setChecked(true);
+  EXPECT_TRUE(hex_pane->isVisible());
+  line.Inject(std::string("A B\r\x01\xff", 6));
+  ASSERT_TRUE(PaneShows(QStringLiteral("<255>")));
+  EXPECT_EQ(Pane(), QStringLiteral("From MICR :\nA B<13>\n<1><255>"));
+  EXPECT_EQ(hex_pane->toPlainText(), QStringLiteral("From MICR :\n41 20 42 0D 01 FF"));
+}
+
+TEST_F(TalkDialogTest, TimeStampsGoBeforeEachHeaderOnlyWhileTheyAreOn) {
+  OpenOn(kInterfaceRs232);
+  line.Inject("A\r");
+  ASSERT_TRUE(PaneShows(QStringLiteral("A<13>")));
+  dialog->findChild<QCheckBox*>(QStringLiteral("timestamps"))->setChecked(true);
+  line.Inject("B\r");
+  ASSERT_TRUE(PaneShows(QStringLiteral("B<13>")));
+  const QStringList lines = Pane().split(QLatin1Char('\n'));
+  ASSERT_EQ(lines.size(), 4);
+  EXPECT_EQ(lines[0], QStringLiteral("From MICR :"));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\] From MICR :$"))
+                  .match(lines[2])
+                  .hasMatch())
+      << lines[2].toStdString();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ovitra/link/exchange.h"
+#include "ovitra/link/terminal_transcript.h"
 #include "tests/support/link_fixture.h"
 
 namespace ovitra {
@@ -80,6 +81,45 @@ TEST(TerminalSession, OnTheWedgeTheKeyboardIsDisabledAroundTheCommand) {
   EXPECT_EQ(tick.blocks[1].header, "From MICR :");
   EXPECT_EQ(tick.blocks[1].text,
             FormatForDisplay(micrsim::ReaderModel::VersionText(MicrType::WedgeFullset) + "\r", true));
+}
+
+
+TEST(CommandHistory, UpAndDownWalkTheSentCommands) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> sent;
+    std::string keys;  // U for Up, D for Down
+    std::vector<std::string> recalled;  // "-" where a key recalls nothing
+  };
+  const Case cases[] = {
+      {"nothing sent", {}, "UD", {"-", "-"}},
+      {"down before up", {"VR"}, "D", {"-"}},
+      {"up stays at the oldest", {"VR", "SWA"}, "UUU", {"SWA", "VR", "VR"}},
+      {"down past the newest empties the line", {"VR", "SWA"}, "UDD", {"SWA", "", "-"}},
+      {"a repeat and an empty command are kept once", {"VR", "VR", "", "FC"}, "UUU", {"FC", "VR", "VR"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CommandHistory history;
+    for (const std::string& command : c.sent) history.Add(command);
+    std::vector<std::string> recalled;
+    for (const char key : c.keys) {
+      const std::optional<std::string> line = key == 'U' ? history.Older() : history.Newer();
+      recalled.push_back(line.value_or("-"));
+    }
+    EXPECT_EQ(recalled, c.recalled);
+  }
+}
+
+TEST(TerminalTranscript, PiecesBreakLinesOnceAndTheHexViewShowsEveryByte) {
+  const PaneBlock block{"From MICR :", FormatForDisplay(std::string("SWB\r\0\x1d", 6), true),
+                        std::string("SWB\r\0\x1d", 6)};
+  EXPECT_EQ(TranscriptPiece(block, true), "From MICR :\nSWB<13>\n<0><29>");
+  EXPECT_EQ(TranscriptPiece(block, false, "[09:00:00.000]"), "\n[09:00:00.000] From MICR :\nSWB<13>\n<0><29>");
+  EXPECT_EQ(HexPiece(block, true), "From MICR :\n53 57 42 0D 00 1D");
+  const PaneBlock long_block{"To MICR :", "", std::string(17, 'A')};
+  EXPECT_EQ(HexPiece(long_block, false),
+            "\nTo MICR :\n41 41 41 41 41 41 41 41 41 41 41 41 41 41 41 41\n41");
 }
 
 }  // namespace

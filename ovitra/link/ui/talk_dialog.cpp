@@ -1,21 +1,43 @@
 #include "ovitra/link/ui/talk_dialog.h"
 
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTime>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "ovitra/app/ui/control_id.h"
 #include "ovitra/app/ui/mnemonic.h"
 #include "ovitra/link/exchange.h"
+
+namespace {
+
+// Objects of the terminal's own tools, which have no control ids of the dialog resource.
+constexpr char kSaveSession[] = "saveSession";
+constexpr char kLogToFile[] = "logToFile";
+constexpr char kTimestamps[] = "timestamps";
+constexpr char kHexView[] = "hexView";
+constexpr char kHexPane[] = "hexPane";
+
+template <typename T>
+T* Named(T* object, const char* name) {
+  object->setObjectName(QString::fromLatin1(name));
+  return object;
+}
+
+}  // namespace
 
 namespace ovitra::ui {
 
@@ -40,6 +62,20 @@ CTalkDialog::CTalkDialog(CTesselApp& app, QWidget* parent) : QDialog(parent), ap
   pane_->setReadOnly(true);
   pane_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   pane_->setMinimumSize(520, 280);
+  hex_pane_ = Named(new QPlainTextEdit, kHexPane);
+  hex_pane_->setReadOnly(true);
+  hex_pane_->setFont(pane_->font());
+  hex_pane_->setMinimumWidth(hex_pane_->fontMetrics().horizontalAdvance(QString(16 * 3 + 2, QLatin1Char('0'))));
+  hex_pane_->hide();
+  auto* save_session = Named(new QPushButton(QStringLiteral("Save Session...")), kSaveSession);
+  save_session->setAutoDefault(false);
+  log_button_ = Named(new QPushButton(QStringLiteral("Log to File...")), kLogToFile);
+  log_button_->setAutoDefault(false);
+  log_button_->setCheckable(true);
+  timestamps_ = Named(new QCheckBox(QStringLiteral("Time Stamps")), kTimestamps);
+  auto* hex_view = Named(new QCheckBox(QStringLiteral("Hex View")), kHexView);
+  GiveMnemonic(save_session, QLatin1Char('V'));
+  GiveMnemonic(log_button_, QLatin1Char('L'));
 
   auto* mode_layout = new QHBoxLayout(mode_group_);
   mode_layout->addWidget(read_cards_);
@@ -62,18 +98,33 @@ CTalkDialog::CTalkDialog(CTesselApp& app, QWidget* parent) : QDialog(parent), ap
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(clear);
+  buttons->addWidget(save_session);
+  buttons->addWidget(log_button_);
+  buttons->addWidget(timestamps_);
+  buttons->addWidget(hex_view);
   buttons->addStretch();
   buttons->addWidget(done);
+
+  auto* panes = new QHBoxLayout;
+  panes->addWidget(pane_, 3);
+  panes->addWidget(hex_pane_, 2);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(command_row);
   layout->addLayout(options);
   layout->addWidget(pane_label);
-  layout->addWidget(pane_, 1);
+  layout->addLayout(panes, 1);
   layout->addLayout(buttons);
 
   connect(send_, &QPushButton::clicked, this, &CTalkDialog::OnSend);
-  connect(clear, &QPushButton::clicked, pane_, &QPlainTextEdit::clear);
+  connect(clear, &QPushButton::clicked, this, [this] {
+    pane_->clear();
+    hex_pane_->clear();
+  });
+  connect(save_session, &QPushButton::clicked, this, &CTalkDialog::OnSaveSession);
+  connect(log_button_, &QPushButton::toggled, this, &CTalkDialog::OnLogToggled);
+  connect(hex_view, &QCheckBox::toggled, hex_pane_, &QWidget::setVisible);
+  command_->installEventFilter(this);
   connect(done, &QPushButton::clicked, this, &QDialog::accept);
   connect(read_cards_, &QRadioButton::clicked, this, [this] {
     app_.read_cards_mode = true;
@@ -125,6 +176,7 @@ void CTalkDialog::OnSend() {
       app_.services.prompter.Show(kStillSendingMessage);
       break;
     case TerminalSession::SendOutcome::kQueued:
+      history_.Add(command_->text().toLatin1().toStdString());
       break;
   }
 }
@@ -138,18 +190,95 @@ void CTalkDialog::OnTimer() {
 void CTalkDialog::Append(const std::vector<PaneBlock>& blocks) {
   if (blocks.empty()) return;
   QString text = pane_->toPlainText();
+  QString hex = hex_pane_->toPlainText();
   for (const PaneBlock& block : blocks) {
-    std::string piece = text.isEmpty() ? "" : "\r\n";
-    piece += block.header + "\r\n" + block.text;
-    // The pane shows each "\r\n" as one line break.
-    text += QString::fromLatin1(piece).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const std::string stamp =
+        timestamps_->isChecked() ? QTime::currentTime().toString(QStringLiteral("[hh:mm:ss.zzz]")).toStdString() : "";
+    const std::string piece = TranscriptPiece(block, text.isEmpty(), stamp);
+    if (log_.isOpen()) {
+      log_.write(TranscriptPiece(block, log_.size() == 0, stamp).c_str());
+      log_.flush();
+    }
+    text += QString::fromLatin1(piece);
+    hex += QString::fromLatin1(HexPiece(block, hex.isEmpty(), stamp));
   }
   pane_->setPlainText(text);
   pane_->verticalScrollBar()->setValue(pane_->verticalScrollBar()->maximum());
+  hex_pane_->setPlainText(hex);
+  hex_pane_->verticalScrollBar()->setValue(hex_pane_->verticalScrollBar()->maximum());
+}
+
+bool CTalkDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == command_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+      const std::optional<std::string> recalled = key == Qt::Key_Up ? history_.Older() : history_.Newer();
+      if (recalled) command_->setText(QString::fromLatin1(*recalled));
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+bool CTalkDialog::SaveSessionTo(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      file.write(pane_->toPlainText().toLatin1() + "\n") < 0 || !file.flush()) {
+    app_.services.prompter.Show("The session could not be saved in " + path.toStdString() + ": " +
+                                file.errorString().toStdString() + ". Choose a folder you can write to and save again.");
+    return false;
+  }
+  return true;
+}
+
+void CTalkDialog::OnSaveSession() {
+  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Session"), QStringLiteral("session.txt"),
+                                                    QStringLiteral("Text files (*.txt);;All files (*)"));
+  if (!path.isEmpty()) SaveSessionTo(path);
+}
+
+bool CTalkDialog::StartLog(const QString& path) {
+  StopLog();
+  log_.setFileName(path);
+  if (!log_.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    app_.services.prompter.Show("The log file " + path.toStdString() + " could not be opened: " +
+                                log_.errorString().toStdString() + ". Choose a folder you can write to.");
+    const QSignalBlocker quiet(log_button_);
+    log_button_->setChecked(false);
+    return false;
+  }
+  const QSignalBlocker quiet(log_button_);
+  log_button_->setChecked(true);
+  log_button_->setToolTip(QStringLiteral("Logging to %1").arg(path));
+  return true;
+}
+
+void CTalkDialog::StopLog() {
+  if (log_.isOpen()) {
+    if (log_.size() > 0) log_.write("\n");
+    log_.close();
+  }
+  const QSignalBlocker quiet(log_button_);
+  log_button_->setChecked(false);
+}
+
+void CTalkDialog::OnLogToggled(bool on) {
+  if (!on) {
+    StopLog();
+    return;
+  }
+  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Log to File"), QStringLiteral("terminal.log"),
+                                                    QStringLiteral("Log files (*.log *.txt);;All files (*)"),
+                                                    nullptr, QFileDialog::DontConfirmOverwrite);
+  if (path.isEmpty() || !StartLog(path)) {
+    const QSignalBlocker quiet(log_button_);
+    log_button_->setChecked(false);
+  }
 }
 
 void CTalkDialog::done(int result) {
   timer_.stop();
+  StopLog();
   app_.keyboard_capture = false;
   ClosePort(app_);
   QDialog::done(result);
