@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSaveFile>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTime>
@@ -221,9 +222,8 @@ bool CTalkDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool CTalkDialog::SaveSessionTo(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-      file.write(pane_->toPlainText().toLatin1() + "\n") < 0 || !file.flush()) {
+  QSaveFile file(path);  // an old file stays whole until the new one is complete
+  if (!file.open(QIODevice::WriteOnly) || file.write(pane_->toPlainText().toLatin1() + "\n") < 0 || !file.commit()) {
     app_.services.prompter.Show("The session could not be saved in " + path.toStdString() + ": " +
                                 file.errorString().toStdString() + ". Choose a folder you can write to and save again.");
     return false;
