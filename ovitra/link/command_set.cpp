@@ -33,14 +33,18 @@ std::string Masked(std::string_view value) {
   return std::string(value.size(), '*');
 }
 
-// A reply as the trace shows it: for a secret setting, everything after the first
-// "=" but the line ends becomes asterisks.
-std::string TracedReply(std::uint16_t number, std::string_view reply) {
+// A reply as the trace shows it: for a secret setting, everything after the first "="
+// but the line ends becomes asterisks. A reply to a read without "=" is masked whole (but
+// for a leading "?"), since a reader that leaves out the name may still send the value.
+enum class Traced { Read, Write };
+std::string TracedReply(std::uint16_t number, std::string_view reply, Traced of) {
   std::string shown(reply);
   if (!IsSecretSetting(number)) return shown;
   const auto equals = shown.find('=');
-  if (equals == std::string::npos) return shown;
-  for (std::size_t i = equals + 1; i < shown.size(); ++i) {
+  if (equals == std::string::npos && of == Traced::Write) return shown;
+  std::size_t from = equals == std::string::npos ? 0 : equals + 1;
+  if (equals == std::string::npos && shown.starts_with('?')) from = 1;
+  for (std::size_t i = from; i < shown.size(); ++i) {
     if (shown[i] != '\r' && shown[i] != '\n') shown[i] = '*';
   }
   return shown;
@@ -141,7 +145,7 @@ ReaderReply ReadExtendedSetting(CTesselApp& app, std::uint16_t number) {
   std::string reply;
   std::string error;
   Command(app, FrameSerialCommand("PR" + std::to_string(number)), reply, error);
-  app.TraceAppend("\r\nR<PR" + std::to_string(number) + "><" + TracedReply(number, reply) + ">");
+  app.TraceAppend("\r\nR<PR" + std::to_string(number) + "><" + TracedReply(number, reply, Traced::Read) + ">");
   if (!error.empty()) {
     app.TraceAppend(error);
     return ReaderReply::TransportFailure(error);
@@ -160,7 +164,7 @@ ReaderReply WriteExtendedSetting(CTesselApp& app, std::uint16_t number, std::str
   std::string error;
   Command(app, FrameSerialCommand(command), reply, error);
   const std::string traced_value = IsSecretSetting(number) ? Masked(value) : std::string(value);
-  app.TraceAppend("\r\nW<PR" + std::to_string(number) + "=" + traced_value + "><" + TracedReply(number, reply) + ">");
+  app.TraceAppend("\r\nW<PR" + std::to_string(number) + "=" + traced_value + "><" + TracedReply(number, reply, Traced::Write) + ">");
   if (!error.empty()) {
     app.TraceAppend(error);
     return ReaderReply::TransportFailure(error);

@@ -403,6 +403,30 @@ TEST(DebugTrace, RecordsEachCommandAndReplyWithPasswordsMasked) {
   EXPECT_EQ(f.model.Setting(10), "s3cret") << "the reader still gets the real value";
 }
 
+TEST(DebugTrace, MasksAPasswordInEveryFormOfReply) {
+  struct Case {
+    std::uint16_t number;
+    std::string reply;
+    std::string traced;
+  };
+  const Case cases[] = {
+      {10, "PR10=s3cret\r", "\r\nR<PR10><PR10=******\r>"},
+      {18, "PR18=a=b\r\n", "\r\nR<PR18><PR18=***\r\n>"},
+      {10, "s3cret\r", "\r\nR<PR10><******\r>"},
+      {18, "\x07pa55\r", "\r\nR<PR18><*****\r>"},
+      {10, "?\r", "\r\nR<PR10><?\r>"},
+      {8, "anna\r", "\r\nR<PR8><anna\r>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply);
+    Scripted f({c.reply});
+    f.app.debug_mode = true;
+    std::string value, error;
+    ReadExtendedSetting(f.app, c.number, value, error);
+    EXPECT_EQ(f.app.debug_trace, c.traced);
+  }
+}
+
 TEST(DebugTrace, AppendsTheErrorAfterAFailedExchangeAndNothingOutsideDebugMode) {
   LinkFixture f;
   f.app.debug_mode = true;
