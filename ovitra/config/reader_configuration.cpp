@@ -12,6 +12,19 @@ bool ExtendedSettingValues::IsPresent(int number) const {
   return row.kind == SettingKind::Source ? !IsNotPresentSource(Source(number)) : !IsNotPresentText(Text(number));
 }
 
+SettingPresence PresenceOfValues(const ReaderConfiguration& configuration) {
+  SettingPresence presence;
+  for (const ExtendedSetting& row : kExtendedSettings) {
+    presence.Set(static_cast<std::size_t>(row.number), configuration.settings.IsPresent(row.number));
+  }
+  presence.Set(SettingPresence::kSwd, !configuration.SWD.empty());
+  presence.Set(SettingPresence::kSwe, !configuration.SWE.empty());
+  presence.Set(SettingPresence::kSwf, !configuration.SWF.empty());
+  presence.Set(SettingPresence::kSwi, !configuration.SWI.empty());
+  presence.JoinSnippetFlags();
+  return presence;
+}
+
 void ResetFieldDesigns(ReaderConfiguration& configuration) {
   configuration.field_count = 1;
   configuration.field_designs = FieldDesigns{};

@@ -71,6 +71,12 @@ struct ReaderConfiguration {
 // tessel string that came from elsewhere.
 void ResetFieldDesigns(ReaderConfiguration& configuration);
 
+// The presence flags a configuration's own values give, by the rule a saved document is
+// read back with: a register when its text is not empty, a setting when its value is not
+// the not-present marker, the snippets' flag 20 when every snippet is there. An upload ends
+// with these flags, so that what it shows is what its saved document shows.
+SettingPresence PresenceOfValues(const ReaderConfiguration& configuration);
+
 // Puts the defaults of `type` into the switch texts, format code, tessel, field designs,
 // extended settings and last source ("Default"), and sets every presence flag when
 // `type` is the image type, else clears them. The MICR type and download option stay.

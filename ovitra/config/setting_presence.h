@@ -16,6 +16,7 @@ public:
   static constexpr std::size_t kSwf = 62;
   static constexpr std::size_t kSwi = 63;
   static constexpr std::size_t kSnippets = 20;
+  static constexpr std::size_t kSnippetCount = 10;
 
   bool Has(std::size_t flag) const { return flag < kFlagCount && flags_.test(flag); }
   void Set(std::size_t flag, bool present) {
@@ -23,6 +24,13 @@ public:
   }
   void SetAll(bool present) {
     if (present) flags_.set(); else flags_.reset();
+  }
+  // Flag 20 stands for all ten snippets: it stays set only while every snippet's own flag
+  // (20 to 29) is, so that a reader lacking one snippet gets none written.
+  void JoinSnippetFlags() {
+    for (std::size_t flag = kSnippets; flag < kSnippets + kSnippetCount; ++flag) {
+      if (!Has(flag)) Set(kSnippets, false);
+    }
   }
   bool operator==(const SettingPresence&) const = default;
 

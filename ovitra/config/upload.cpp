@@ -273,6 +273,9 @@ class Upload {
         configuration_.tessel = read_.tessel;
       }
     }
+    // The flags of the values as stored, so a value the reader sent that reads as the
+    // not-present marker counts the same here as in the saved document.
+    if (IsImage(type_)) app_.presence = PresenceOfValues(configuration_);
     view_.ShowSwitchTexts(shown);
     view_.ShowFormatCode(read_.FC);
     configuration_.last_source = configuration_source::kUpload;

@@ -15,7 +15,6 @@ enum class RowKind : std::uint8_t {
   Register,       // a switch text; present when not empty
   SourceByte,     // a source byte; present when not the marker 4
   SettingText,    // a setting text; present when it does not begin with the marker
-  DnsSourceByte,  // a source byte whose presence follows the DNS 2 Address text instead
 };
 
 struct VersionedRow {
@@ -51,7 +50,9 @@ constexpr VersionedRow kVersionedRows[] = {
     {6, SettingText, s::kUserPassword},
     {6, SettingText, s::kDns1Address},
     {6, SettingText, s::kDns2Address},
-    {6, DnsSourceByte, s::kDnsSource},
+    // Present by its own byte like every source: a reader lacking DNS Source but not DNS 2
+    // Address must not gain a DNS Source line when its uploaded configuration is saved.
+    {6, SourceByte, s::kDnsSource},
     {6, SettingText, s::kSnippet0 + 0},
     {6, SettingText, s::kSnippet0 + 1},
     {6, SettingText, s::kSnippet0 + 2},
@@ -292,18 +293,15 @@ void ReadContent(MicReader& in, std::uint32_t version, ReaderConfiguration& c, S
         break;
       case SourceByte:
         c.settings.SetSource(row.setting, in.Byte(name));
-        presence.Set(static_cast<std::size_t>(row.setting), !IsNotPresentSource(c.settings.Source(row.setting)));
+        presence.Set(static_cast<std::size_t>(row.setting), c.settings.IsPresent(row.setting));
         break;
       case SettingText:
         c.settings.SetText(row.setting, in.Text(name));
-        presence.Set(static_cast<std::size_t>(row.setting), !IsNotPresentText(c.settings.Text(row.setting)));
-        break;
-      case DnsSourceByte:
-        c.settings.SetSource(row.setting, in.Byte(name));
-        presence.Set(static_cast<std::size_t>(row.setting), c.settings.Text(setting::kDns2Address) != kNotPresentText);
+        presence.Set(static_cast<std::size_t>(row.setting), c.settings.IsPresent(row.setting));
         break;
     }
   }
+  if (version >= 6) presence.JoinSnippetFlags();
   if (version >= 8) ReadTaggedSettings(in, c, presence);
 }
 
@@ -349,7 +347,6 @@ std::vector<std::uint8_t> WriteMic(const ReaderConfiguration& c) {
           out.Text(c.*row.reg);
           break;
         case SourceByte:
-        case DnsSourceByte:
           out.Byte(c.settings.Source(row.setting));
           break;
         case SettingText:

@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "ovitra/app/communicate_with_micr.h"
+#include "ovitra/document/mic_format.h"
+#include "ovitra/document/report_lines.h"
 #include "ovitra/link/command_set.h"
 #include "tests/config/transfer_fixture.h"
 
@@ -309,6 +311,7 @@ TEST(Upload, WhatTheReaderLacksIsRecordedAndTheUploadGoesOn) {
   EXPECT_TRUE(f.app.presence.Has(SettingPresence::kSwe));
   // The first rejected snippet ends the snippets: 4 to 9 stay empty.
   EXPECT_FALSE(f.app.presence.Has(SettingPresence::kSnippets));
+  EXPECT_FALSE(f.app.presence.Has(23));
   EXPECT_EQ(f.configuration.settings.Text(23), kNotPresentText);
   EXPECT_EQ(f.configuration.settings.Text(24), "");
   const auto& commands = f.model.Commands();
@@ -318,6 +321,36 @@ TEST(Upload, WhatTheReaderLacksIsRecordedAndTheUploadGoesOn) {
   EXPECT_EQ(f.configuration.settings.Text(setting::kMicrThreshold), kNotPresentText);
   EXPECT_FALSE(f.app.presence.Has(setting::kMicrThreshold));
   EXPECT_TRUE(f.app.presence.Has(setting::kMicrAmpScale));
+}
+
+TEST(Upload, WhatAnUploadShowsIsWhatItsSavedDocumentShows) {
+  struct Case {
+    const char* name;
+    std::vector<micrsim::ReaderOptions::ScriptedAnswer> answers;
+  };
+  const Case cases[] = {
+      {"DNS Source answered with a bell", {{"PR15", "\x07"}}},
+      {"Phone answered with a SYN", {{"PR16", "\x16"}}},
+      {"a snippet rejected after three", {{"PR23", "?\r"}}},
+      {"a source read as the marker value", {{"PR9", "PR9=4\r"}}},
+      {"a text read beginning with the marker", {{"PR8", "PR8=\x04x\r"}}},
+      {"SWF rejected", {{"SWF", "?\r"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    micrsim::ReaderOptions options = ReaderOf(MicrType::PictavoRs232);
+    options.scripted_answers = c.answers;
+    TransferFixture f(options);
+    RecordingView view(f.configuration);
+    ASSERT_EQ(UploadConfiguration(f.app, f.configuration, view), TransferOutcome::Done);
+    const auto uploaded = ConfigurationReportLines(f.configuration, f.app.presence);
+
+    ReaderConfiguration reloaded;
+    SettingPresence presence;
+    ASSERT_EQ(ReadMic(WriteMic(f.configuration), reloaded, presence).status, MicReadStatus::Loaded);
+    EXPECT_EQ(ConfigurationReportLines(reloaded, presence), uploaded);
+    EXPECT_EQ(presence, f.app.presence);
+  }
 }
 
 TEST(Upload, PresenceFlagsChangedBeforeAFailureStayChanged) {

@@ -236,14 +236,12 @@ TEST(MicFormat, TaggedSettingsAreReadUpToWhiteSpaceAndDefaultedWhenEmpty) {
   }
 }
 
-TEST(MicFormat, DnsSourcePresenceFollowsTheDns2AddressText) {
+TEST(MicFormat, DnsSourcePresenceFollowsItsOwnByteLikeEverySource) {
   const std::tuple<std::string, std::uint8_t, bool> cases[] = {
-      {"1.2.3.4", kNotPresentSource, true},
-      {kNotPresentText, 0, false},
-      {"\x04"
-       "1",
-       0, true},  // only the marker itself counts here
+      {"1.2.3.4", kNotPresentSource, false},  // the reader lacks DNS Source, not DNS 2
+      {kNotPresentText, 0, true},             // the reader lacks DNS 2, not DNS Source
       {"", 1, true},
+      {kNotPresentText, kNotPresentSource, false},
   };
   for (const auto& [dns2, source, present] : cases) {
     ReaderConfiguration c = FilledConfiguration(MicrType::PictavoRs232);
