@@ -12,6 +12,10 @@ bool ExtendedSettingValues::IsPresent(int number) const {
   return row.kind == SettingKind::Source ? !IsNotPresentSource(Source(number)) : !IsNotPresentText(Text(number));
 }
 
+bool IsSwitchText(std::string_view text) {
+  return text.empty() || (text.size() == 8 && text.find_first_not_of("01") == std::string_view::npos);
+}
+
 SettingPresence PresenceOfValues(const ReaderConfiguration& configuration) {
   SettingPresence presence;
   for (const ExtendedSetting& row : kExtendedSettings) {

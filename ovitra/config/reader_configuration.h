@@ -67,6 +67,9 @@ struct ReaderConfiguration {
   bool operator==(const ReaderConfiguration&) const = default;
 };
 
+// Whether a text is a switch text: empty, or exactly eight characters "0" and "1".
+bool IsSwitchText(std::string_view text);
+
 // Back to one field design with every design at its default: they no longer describe a
 // tessel string that came from elsewhere.
 void ResetFieldDesigns(ReaderConfiguration& configuration);

@@ -236,6 +236,20 @@ void ReadFieldDesign(MicReader& in, FieldDesign& design, int number) {
   design.fill = in.Dword(field + " fill") != 0;
 }
 
+// A register's text must be a switch text: anything else is a damaged file, never a value
+// to show or save back changed.
+void RefuseUnlessSwitchText(const MicReader& in, std::string_view name, const std::string& text) {
+  if (IsSwitchText(text)) return;
+  const std::string shown = text.size() > 16 ? text.substr(0, 16) + "..." : text;
+  in.Fail("the " + std::string(name) + " text \"" + shown + "\" is not a switch value (empty, or eight characters 0 and 1)");
+}
+
+std::string SwitchText(MicReader& in, std::string_view name) {
+  std::string text = in.Text(name);
+  RefuseUnlessSwitchText(in, name, text);
+  return text;
+}
+
 void ReadTaggedSettings(MicReader& in, ReaderConfiguration& c, SettingPresence& presence) {
   for (;;) {
     const std::optional<TaggedText> tagged = ParseTaggedText(in.Text("tagged setting"));
@@ -252,6 +266,7 @@ void ReadTaggedSettings(MicReader& in, ReaderConfiguration& c, SettingPresence& 
         presence.Set(setting::kMicrAmpScale, !IsNotPresentText(tagged->value));
         break;
       case kTagSwf:
+        RefuseUnlessSwitchText(in, "SWF", tagged->value);
         c.SWF = tagged->value;
         presence.Set(SettingPresence::kSwf, !tagged->value.empty());
         break;
@@ -270,10 +285,10 @@ void ReadContent(MicReader& in, std::uint32_t version, ReaderConfiguration& c, S
   const std::uint8_t type = in.Byte("MICR type");
   if (!IsValidMicrType(type)) in.Fail("the MICR type is " + std::to_string(type) + ", which is not 0 to 7");
   c.micr_type = static_cast<MicrType>(type);
-  c.SWA = in.Text("SWA");
-  c.SWB = in.Text("SWB");
-  c.SWC = in.Text("SWC");
-  c.HW = in.Text("HW");
+  c.SWA = SwitchText(in, "SWA");
+  c.SWB = SwitchText(in, "SWB");
+  c.SWC = SwitchText(in, "SWC");
+  c.HW = SwitchText(in, "HW");
   c.FC = in.Text("FC");
   c.download_option = in.Byte("Download Option");
   c.field_count = in.Byte("field count");
@@ -288,7 +303,7 @@ void ReadContent(MicReader& in, std::uint32_t version, ReaderConfiguration& c, S
     const std::string_view name = RowName(row);
     switch (row.kind) {
       case Register:
-        c.*row.reg = in.Text(name);
+        c.*row.reg = SwitchText(in, name);
         presence.Set(static_cast<std::size_t>(row.setting), !(c.*row.reg).empty());
         break;
       case SourceByte:

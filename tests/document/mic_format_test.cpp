@@ -161,7 +161,7 @@ TEST(MicFormat, SixteenBitTextFormLoadsAsEightBitText) {
   file.micr_type = MicrType::KestivRs232;
   MicBytes bytes;
   bytes.WideText(u"Ovitra Document").Dword(1).WideText(u"005016").Byte(3);
-  bytes.WideText(u"00000110").Text("00100010").WideText(u"").WideText(u"caf\u00e9 \u20ac \u4e2d").Text("0000");
+  bytes.WideText(u"00000110").Text("00100010").WideText(u"").WideText(u"00000001").WideText(u"caf\u00e9 \u20ac \u4e2d");
   bytes.Byte(0).Byte(1);
   const std::u16string long_prefix(300, u'9');
   for (int i = 0; i < kFieldDesignCount; ++i) {
@@ -177,7 +177,8 @@ TEST(MicFormat, SixteenBitTextFormLoadsAsEightBitText) {
   EXPECT_EQ(loaded.SWA, "00000110");
   EXPECT_EQ(loaded.SWB, "00100010");
   EXPECT_EQ(loaded.SWC, "");
-  EXPECT_EQ(loaded.HW, "caf\xe9 \x80 ?");  // Windows-1252, with "?" for what it cannot hold
+  EXPECT_EQ(loaded.HW, "00000001");
+  EXPECT_EQ(loaded.FC, "caf\xe9 \x80 ?");  // Windows-1252, with "?" for what it cannot hold
   EXPECT_EQ(loaded.field_designs[0].prefix, std::string(300, '9'));
   EXPECT_EQ(loaded.field_designs[9].prefix, "36");
   EXPECT_EQ(loaded.field_designs[9].fill_character, "32");
@@ -289,6 +290,11 @@ TEST(MicFormat, DamagedFilesAreRefusedWithTheProblemAndChangeNothing) {
     bytes.at(at) = value;
     return bytes;
   };
+  auto with_register = [&](std::string ReaderConfiguration::*reg, std::string text) {
+    ReaderConfiguration c = good;
+    c.*reg = std::move(text);
+    return WriteMic(c);
+  };
   const std::pair<std::vector<std::uint8_t>, std::string_view> cases[] = {
       {{}, "header"},
       {MicBytes().Text("Ovitra Document").bytes, "version"},
@@ -301,6 +307,13 @@ TEST(MicFormat, DamagedFilesAreRefusedWithTheProblemAndChangeNothing) {
       {start_with(count_at, 11), "field count is 11"},
       {start_with(count_at + 1, 9), "field design 1 has the field type 9"},
       {TaggedFile({"1 20", "2 5"}, false), "tagged setting"},
+      // A switch text is empty or eight 0s and 1s; any other is refused by name, never changed.
+      {with_register(&ReaderConfiguration::SWC, "00000+00"), "the SWC text \"00000+00\""},
+      {with_register(&ReaderConfiguration::SWA, "0000000"), "the SWA text"},
+      {with_register(&ReaderConfiguration::HW, "000000001"), "the HW text"},
+      {with_register(&ReaderConfiguration::SWD, " 0000000"), "the SWD text"},
+      {with_register(&ReaderConfiguration::SWI, "0000000O"), "the SWI text"},
+      {with_register(&ReaderConfiguration::SWF, "0000000x"), "the SWF text"},
   };
   for (const auto& [bytes, named] : cases) {
     SCOPED_TRACE(named);
