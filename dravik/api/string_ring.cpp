@@ -10,7 +10,9 @@ const char* StringRing::Copy(std::string_view text) {
   int index = index_.load();
   index += 3;
   if (index >= wrap_at_) index %= 100;
-  if (text.size() > kLongText) index = 0;
+  // An empty text would tell a caller "nothing" (no readers, no data): a text with no room
+  // after its slot starts the ring again instead.
+  if (text.size() > kLongText || text.size() + 1 > area_.size() - static_cast<std::size_t>(index) * kSlot) index = 0;
   index_.store(index);
   char* slot = area_.data() + static_cast<std::size_t>(index) * kSlot;
   const std::size_t room = area_.size() - static_cast<std::size_t>(index) * kSlot;

@@ -10,8 +10,9 @@ namespace dravik {
 
 // Library-owned storage for returned texts: slots of 256 bytes; before each copy the slot
 // index advances by 3 and wraps (modulo 100) once it reaches `wrap_at`. A text longer than
-// 2048 bytes goes to slot 0 (and the index restarts there); one that does not fit the area
-// with its terminator becomes an empty text.
+// 2048 bytes goes to slot 0 (and the index restarts there), and so does one that does not
+// fit in the rest of the area after its slot: a text that fits the area never comes back
+// empty. Only a text that does not fit the whole area with its terminator becomes empty.
 class StringRing {
 public:
   static constexpr std::size_t kSlot = 256;

@@ -57,6 +57,20 @@ TEST_F(Exports, OpenByEmptyTextTakesTheLastHidEntryAndRaisesTheConnectionCallbac
   EXPECT_TRUE(Recorded().NoneOn(std::this_thread::get_id()));
 }
 
+TEST_F(Exports, TheDeviceListOfSixtyFourReadersNeverComesBackEmpty) {
+  // A list this long has no room after the last slots of the ring; it must start the ring again.
+  static int batch = 0;
+  ++batch;
+  for (int i = 0; i < 62; ++i) cardsim::EnvironmentBus()->Plug(cardsim::MakeSimulatedReader("wardel", 1000 * batch + i));
+  const std::string first = GetDeviceList();
+  ASSERT_GT(first.size(), 1024u) << "too short to reach past the last slots: " << first;
+  for (int call = 0; call < 500; ++call) {
+    const char* list = GetDeviceList();
+    ASSERT_STREQ(list, first.c_str()) << "call " << call;
+    GetDeviceName();  // other texts move the ring's index on between the lists
+  }
+}
+
 TEST_F(Exports, OpenDeviceExOpensEachListedReaderOnce) {
   const DravikHandle first = OpenEx("");
   ASSERT_NE(first, nullptr);

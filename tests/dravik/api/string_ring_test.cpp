@@ -28,7 +28,7 @@ TEST(StringRing, AdvancesThreeSlotsAndWrapsModulo100) {
   }
 }
 
-TEST(StringRing, LongTextsGoToSlotZeroAndTextsThatDoNotFitBecomeEmpty) {
+TEST(StringRing, LongTextsAndTextsWithoutRoomAfterTheirSlotGoToSlotZero) {
   std::atomic<int> index = 40;
   StringRing ring(26112, 98, index);
   const char* start = ring.Copy("a") - 43 * StringRing::kSlot;
@@ -37,13 +37,30 @@ TEST(StringRing, LongTextsGoToSlotZeroAndTextsThatDoNotFitBecomeEmpty) {
   EXPECT_EQ(copy, start);
   EXPECT_EQ(std::string(copy), long_text);
   EXPECT_EQ(index.load(), 0);
-  // Slot 96 leaves 26112 - 96 * 256 = 1536 bytes: a 1536-byte text has no room for its terminator.
-  index = 93;
-  const char* last = ring.Copy(std::string(1536, 'x'));
-  EXPECT_EQ(SlotOf(start, last), 96u);
-  EXPECT_STREQ(last, "");
-  index = 93;
-  EXPECT_EQ(std::string(ring.Copy(std::string(1535, 'x'))).size(), 1535u);
+  // Slot 96 leaves 26112 - 96 * 256 = 1536 bytes: a 1535-byte text fits there with its
+  // terminator; a longer one that fits the ring goes to slot 0 instead of coming back empty.
+  struct Case {
+    int index_before;
+    std::size_t length;
+    std::size_t slot;
+    int index_after;
+  };
+  const Case cases[] = {
+      {93, 1535, 96, 96}, {93, 1536, 0, 0}, {95, 1024, 0, 0}, {96, 767, 99, 99}, {96, 768, 0, 0}, {96, 2048, 0, 0},
+  };
+  for (const Case& c : cases) {
+    index = c.index_before;
+    const std::string text(c.length, 'x');
+    const char* copy = ring.Copy(text);
+    EXPECT_EQ(SlotOf(start, copy), c.slot) << c.length << " from " << c.index_before;
+    EXPECT_EQ(std::string(copy), text);
+    EXPECT_EQ(index.load(), c.index_after);
+  }
+  // Only a text the whole area cannot hold comes back empty.
+  std::atomic<int> small_index = 0;
+  StringRing small(4 * StringRing::kSlot, 98, small_index);
+  EXPECT_STREQ(small.Copy(std::string(4 * StringRing::kSlot, 'x')), "");
+  EXPECT_EQ(std::string(small.Copy(std::string(4 * StringRing::kSlot - 1, 'x'))).size(), 4 * StringRing::kSlot - 1);
 }
 
 TEST(StringRing, ReplaceAllEmptiesTheAreaAndWritesAtItsStart) {
