@@ -74,9 +74,12 @@ FilterOutput LegacyQuillon::Send(std::string_view command_hex) {
 FilterOutput LegacyQuillon::Receive(std::string_view incoming_hex) {
   while (auto line = NextLine(extractor_, incoming_hex)) {
     incoming_hex = {};
-    // An empty line is consumed; a line that is not hex cannot be a response of these readers.
-    if (!line->empty() && ParseHex(*line)) return Message(kKindResponse, Upper(*line));
-    if (!line->empty()) return Ignored();
+    // An empty line is consumed. Any other line is the reader's answer as it came, hex or not:
+    // one that is not hex still ends the wait for a response, which then holds no data.
+    if (line->empty()) continue;
+    FilterOutput out = Message(kKindResponse, *line);
+    out.length = static_cast<int>((line->size() + 1) / 2);  // a one-character answer is still an answer
+    return out;
   }
   return NothingBuffered();
 }

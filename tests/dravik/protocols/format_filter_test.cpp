@@ -63,13 +63,17 @@ TEST(LegacyFilter, FramesWithCarriageReturnAndReadsHexLines) {
   const auto sent = filter.Send("0003");
   EXPECT_EQ(sent.hex, "00030D");
   EXPECT_EQ(sent.kind_code, 1);
-  // Each line loses its leading byte; an empty line and a line of garbage are consumed.
-  const auto messages = ReceiveAll(filter, HexOf("X0102\r\r\rYnot hex!\rZA0\r"));
-  ASSERT_EQ(messages.size(), 3u);
-  EXPECT_EQ(messages[0].hex, "0102");
-  EXPECT_EQ(messages[0].kind_text, "RESPONSE");
-  EXPECT_EQ(messages[1].length, 0);
-  EXPECT_EQ(messages[2].hex, "A0");
+  // Each line loses its leading byte; an empty line is consumed; every other line is a
+  // response exactly as it came, whether or not it is even-length hex.
+  const auto messages = ReceiveAll(filter, HexOf("X0102\r\r\rYnot hex!\rZA0\r-ABC\r-ZZ\r-a0b1\r-Z\r"));
+  const std::vector<std::string> expected{"0102", "not hex!", "A0", "ABC", "ZZ", "a0b1", "Z"};
+  ASSERT_EQ(messages.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(messages[i].hex, expected[i]);
+    EXPECT_EQ(messages[i].kind_text, "RESPONSE") << expected[i];
+    EXPECT_EQ(messages[i].kind_code, 2) << expected[i];
+    EXPECT_EQ(messages[i].length, static_cast<int>(expected[i].size() + 1) / 2) << expected[i];
+  }
 }
 
 TEST(LegacyFilter, KeepsAnIncompleteLineForTheNextChunk) {
