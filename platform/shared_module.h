@@ -15,7 +15,8 @@ public:
     std::string error;                     // the system's reason when loading failed
   };
 
-  // Loads exactly the file at an absolute path: no search of any library path.
+  // Loads exactly the file at an absolute path: no search of any library path. A file that
+  // WritableByOthers refuses is not loaded, and the error is that reason.
   static LoadResult Load(const std::filesystem::path& absolute_path);
 
   ~SharedModule();
@@ -34,9 +35,12 @@ private:
 };
 
 // Why a module file must not be loaded because others could have put their code into it:
-// the file is world-writable, or its folder is world-writable without the sticky bit (so
-// anyone may replace the file). None when neither is so, or when the file does not exist
-// (loading it then fails with the system's own reason).
+// the file, or a directory on its path, belongs to another user than root and the one
+// running this program, or others (or a group other than root's) may write to it. A
+// sticky directory (such as /tmp) above the module's own is accepted, since others cannot
+// replace what is in it. The reason names the file or directory and how to close it. None
+// when all is closed, or when the file does not exist (loading it then fails with the
+// system's own reason). SharedModule::Load refuses what this refuses.
 std::optional<std::string> WritableByOthers(const std::filesystem::path& file);
 
 // The file of the loaded library or program that holds `address`, as an absolute path;

@@ -59,6 +59,7 @@ private:
 }  // namespace
 
 ConnectionModule::LoadResult ConnectionModule::Load(const std::filesystem::path& path) {
+  if (auto unsafe = platform::WritableByOthers(path)) return {nullptr, *unsafe};
   auto loaded = platform::SharedModule::Load(path);
   if (!loaded.module) return {nullptr, "it could not be loaded (" + loaded.error + ")"};
   std::shared_ptr<ConnectionModule> module(new ConnectionModule(std::move(loaded.module)));
@@ -171,24 +172,22 @@ std::optional<std::filesystem::path> ModuleLoader::Resolve(std::string_view name
     error = "the name is empty";
     return std::nullopt;
   }
-  if (given.is_absolute()) return given.lexically_normal();
   if (!directory_.is_absolute()) {
     error = "the module directory \"" + directory_.string() + "\" is not an absolute path";
     return std::nullopt;
   }
-  for (const auto& part : given) {
-    if (part == "..") {
-      error = "it climbs out of the module directory " + directory_.string() +
-              "; install the module there or give an absolute path";
-      return std::nullopt;
-    }
-  }
-  const std::filesystem::path resolved = (directory_ / given).lexically_normal();
-  if (resolved == directory_.lexically_normal() || !resolved.has_filename()) {
-    error = "it names the module directory itself, not a module in it";
+  // Only a bare file name: an INI file in whatever directory a program starts in must not
+  // reach a library elsewhere. Another directory is chosen with the environment instead.
+  if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos) {
+    error = "a module is named by its file name alone, without a directory; install it in the module directory " +
+            directory_.string() + ", or set " + kDirectoryVariable + " to the directory that holds it";
     return std::nullopt;
   }
-  return resolved;
+  if (name == "." || name == "..") {
+    error = "it names a directory, not a module file";
+    return std::nullopt;
+  }
+  return (directory_ / given).lexically_normal();
 }
 
 std::shared_ptr<ConnectionModule> ModuleLoader::Load(std::string_view name, IfMissing if_missing) {

@@ -58,8 +58,8 @@ private:
   std::mutex call_mutex_;  // one enumeration or open at a time
 };
 
-// Finds and loads connection modules by name, only from one module directory or from
-// absolute paths, and keeps every module that loaded.
+// Finds and loads connection modules by file name, only from one module directory, and
+// keeps every module that loaded.
 class ModuleLoader {
 public:
   // The environment variable DRAVIK_MODULE_DIR when set (the tests point it at the
@@ -70,9 +70,8 @@ public:
 
   explicit ModuleLoader(std::filesystem::path directory) : directory_(std::move(directory)) {}
 
-  // The file a module name stands for: an absolute path as it is, a relative name inside
-  // the module directory. None (with the reason) for an empty name or one that leaves the
-  // directory.
+  // The file a module name stands for: a bare file name inside the module directory. None
+  // (with the reason) for an empty name or one with a directory part (absolute or not).
   std::optional<std::filesystem::path> Resolve(std::string_view name, std::string& error) const;
   // What Load does when the module's file does not exist: optional modules (the
   // Bluetooth LE one) are simply absent on most machines and are skipped quietly.

@@ -2,14 +2,19 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 #include <vector>
 
 #include "dravik/connections/diagnostics.h"
+#include "dravik/connections/library_settings.h"
 
 namespace dravik {
 namespace {
@@ -47,7 +52,7 @@ protected:
   std::vector<std::string> warnings_;
 };
 
-TEST_F(ConnectionModuleTest, NamesResolveOnlyInsideTheModuleDirectoryOrAsAbsolutePaths) {
+TEST_F(ConnectionModuleTest, NamesAreBareFileNamesInsideTheModuleDirectory) {
   const ModuleLoader loader("/opt/dravik/modules");
   struct Case {
     const char* name;
@@ -55,13 +60,14 @@ TEST_F(ConnectionModuleTest, NamesResolveOnlyInsideTheModuleDirectoryOrAsAbsolut
   };
   const std::vector<Case> cases{
       {"DravikBLE.so", "/opt/dravik/modules/DravikBLE.so"},
-      {"vendor/reader.so", "/opt/dravik/modules/vendor/reader.so"},
-      {"./reader.so", "/opt/dravik/modules/reader.so"},
-      {"/usr/lib/other/reader.so", "/usr/lib/other/reader.so"},
+      {"reader.so", "/opt/dravik/modules/reader.so"},
+      {"vendor/reader.so", nullptr},
+      {"./reader.so", nullptr},
+      {"/usr/lib/other/reader.so", nullptr},
+      {"/opt/dravik/modules/reader.so", nullptr},  // even into the module directory: no paths at all
+      {"C:\\modules\\reader.so", nullptr},
       {"../reader.so", nullptr},
       {"vendor/../../reader.so", nullptr},
-      {"../modules/reader.so", nullptr},  // climbs out, even to come back
-      {"vendor/../reader.so", nullptr},
       {"..", nullptr},
       {".", nullptr},
       {"", nullptr},
@@ -80,6 +86,76 @@ TEST_F(ConnectionModuleTest, NamesResolveOnlyInsideTheModuleDirectoryOrAsAbsolut
   EXPECT_FALSE(ModuleLoader("relative/modules").Resolve("x.so", error).has_value());
 }
 
+// A directory of its own (0700) under the temporary directory, removed at the end.
+struct TemporaryDirectory {
+  TemporaryDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "dravik-modules-XXXXXX").string();
+    path = mkdtemp(pattern.data());
+  }
+  ~TemporaryDirectory() {
+    std::error_code ignored;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all, ignored);
+    std::filesystem::remove_all(path, ignored);
+  }
+  std::filesystem::path path;
+};
+
+TEST_F(ConnectionModuleTest, AnIniInTheWorkingDirectoryCannotLoadByPathNorAModuleOthersMayWrite) {
+  // A Dravox.INI planted in the directory a program starts in, naming a library by its path.
+  TemporaryDirectory planted;
+  const std::filesystem::path ini = planted.path / "Dravox.INI";
+  std::ofstream(ini) << "[MODULE]\nCONNECTION=" << TEST_MODULE_DIR << "/null_module.so\n";
+  const LibrarySettings settings = ReadLibrarySettings(ini);
+  ASSERT_EQ(settings.connection_modules.size(), 1u);
+  EXPECT_EQ(tests_.Load(settings.connection_modules.front()), nullptr);
+  EXPECT_TRUE(Warned("named by its file name alone")) << (warnings_.empty() ? "" : warnings_.back());
+  EXPECT_FALSE(Mapped(std::string(TEST_MODULE_DIR) + "/null_module.so"));
+
+  // Modules in a directory of their own, which others may write to in each case.
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    fs::perms module;
+    fs::perms directory;
+    const char* reason;  // null: loads
+  };
+  const fs::perms user = fs::perms::owner_all, open = fs::perms::all;
+  const Case cases[] = {
+      {"anyone may write the module", fs::perms::owner_all | fs::perms::others_write, user, "anyone may write"},
+      {"its group may write the module", fs::perms::owner_all | fs::perms::group_write, user, "its group may write"},
+      {"anyone may write the directory", fs::perms::owner_all, open, "anyone may replace the files in"},
+      {"a sticky directory anyone may write", fs::perms::owner_all, open | fs::perms::sticky_bit,
+       "anyone may replace the files in"},
+      {"only its owner may write either", fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read,
+       user | fs::perms::group_exec | fs::perms::others_exec, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryDirectory directory;
+    const fs::path module = directory.path / "copied_module.so";
+    fs::copy_file(fs::path(TEST_MODULE_DIR) / "null_module.so", module);
+    fs::permissions(module, c.module);
+    fs::permissions(directory.path, c.directory);
+    // Root's own group counts as root; as root, give the module another group (nogroup).
+    if (geteuid() == 0) ASSERT_EQ(chown(module.c_str(), static_cast<uid_t>(-1), 65534), 0);
+    warnings_.clear();
+    ModuleLoader loader(directory.path);
+    const auto loaded = loader.Load("copied_module.so");
+    if (c.reason == nullptr) {
+      EXPECT_NE(loaded, nullptr) << (warnings_.empty() ? "" : warnings_.back());
+      continue;
+    }
+    EXPECT_EQ(loaded, nullptr);
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_NE(warnings_.front().find(c.reason), std::string::npos) << warnings_.front();
+    // The message names what others may write to and how to close it.
+    const fs::path named = c.directory == user ? module : directory.path;
+    const std::string chmod = c.module == (fs::perms::owner_all | fs::perms::group_write) ? "chmod g-w " : "chmod o-w ";
+    EXPECT_NE(warnings_.front().find(chmod + named.string()), std::string::npos) << warnings_.front();
+    EXPECT_FALSE(Mapped(module.string()));
+  }
+}
+
 TEST_F(ConnectionModuleTest, RefusesModulesThatBreakTheContractAndUnloadsThem) {
   struct Case {
     const char* name;
@@ -90,7 +166,7 @@ TEST_F(ConnectionModuleTest, RefusesModulesThatBreakTheContractAndUnloadsThem) {
       {"old_contract_module.so", "module contract 99"},
       {"not_a_library.so", "could not be loaded"},
       {"missing.so", "could not be loaded"},
-      {"../escape.so", "climbs out of the module directory"},
+      {"../escape.so", "named by its file name alone"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(tests_.Load(c.name), nullptr) << c.name;
@@ -116,7 +192,6 @@ TEST_F(ConnectionModuleTest, AModuleThatLoadsStaysLoadedAndIsLoadedOnce) {
   const auto first = tests_.Load("null_module.so");
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(tests_.Load("null_module.so"), first);
-  EXPECT_EQ(tests_.Load(std::string(TEST_MODULE_DIR) + "/null_module.so"), first);
   EXPECT_EQ(first->OpenConnection("BLE://NULL1"), nullptr);
   std::vector<std::string> entries;
   first->EnumDevices([&](const std::string& entry, const DeviceDescription&) {

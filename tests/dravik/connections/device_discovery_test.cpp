@@ -3,7 +3,10 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "dravik/connections/diagnostics.h"
@@ -26,6 +29,21 @@ std::shared_ptr<SimpleFrameReader> Reader(const std::string& path, std::uint16_t
   return std::make_shared<SimpleFrameReader>(info, HidReportLengths{65, 1024}, 0);
 }
 
+// One module directory with the simulated module and the test modules, as links: an INI
+// names modules by file name only, all from one directory.
+std::string DiscoveryModuleDirectory() {
+  static const std::string directory = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "dravik-discovery-XXXXXX").string();
+    const std::filesystem::path made = mkdtemp(pattern.data());
+    std::filesystem::create_symlink(std::filesystem::path(CARD_SIM_MODULE_DIR) / "DravikBLE.so", made / "DravikBLE.so");
+    for (const char* name : {"null_module.so", "not_a_library.so"})
+      std::filesystem::create_symlink(std::filesystem::path(TEST_MODULE_DIR) / name, made / name);
+    std::atexit([] { std::filesystem::remove_all(DiscoveryModuleDirectory()); });
+    return made.string();
+  }();
+  return directory;
+}
+
 class DeviceDiscoveryTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -42,12 +60,12 @@ protected:
     sources_.resolve_com = [](int) -> std::optional<std::string> { return std::nullopt; };
     sources_.modules = &loader_;
     sources_.settings = [this] { return settings_; };
-    settings_.connection_modules = {std::string(TEST_MODULE_DIR) + "/null_module.so"};
+    settings_.connection_modules = {"null_module.so"};
   }
   void TearDown() override { SetWarningSink(previous_); }
 
   static int NullModuleOpenCalls() {
-    void* handle = dlopen((std::string(TEST_MODULE_DIR) + "/null_module.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+    void* handle = dlopen((DiscoveryModuleDirectory() + "/null_module.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
     if (handle == nullptr) return -1;
     const auto calls = reinterpret_cast<int (*)()>(dlsym(handle, "NullModuleOpenCalls"));
     const int count = calls != nullptr ? calls() : -1;
@@ -56,7 +74,7 @@ protected:
   }
 
   cardsim::SimulatedHidBus bus_;
-  ModuleLoader loader_{CARD_SIM_MODULE_DIR};
+  ModuleLoader loader_{DiscoveryModuleDirectory()};
   LibrarySettings settings_;
   DeviceDiscovery::Sources sources_;
   WarningSink previous_;
@@ -108,7 +126,7 @@ TEST_F(DeviceDiscoveryTest, WithoutTheBluetoothModuleHidAndSerialReadersStillWor
 TEST_F(DeviceDiscoveryTest, AnIniNamingAHundredModulesIsRefusedClearly) {
   settings_.connection_modules.clear();
   for (int i = 0; i < 100; ++i) settings_.connection_modules.push_back("../module" + std::to_string(i) + ".so");
-  settings_.connection_modules.push_back(std::string(TEST_MODULE_DIR) + "/not_a_library.so");
+  settings_.connection_modules.push_back("not_a_library.so");
   DeviceDiscovery discovery(sources_);
   const auto listing = discovery.EnumerateDevices();
   EXPECT_EQ(listing.list.rfind("HID://B12345,HID:///sim/hidraw3,Serial://PORT=COM3", 0), 0u);
@@ -131,7 +149,7 @@ TEST_F(DeviceDiscoveryTest, TransportSelectionTriesHidSerialEveryModuleThenBluet
   ASSERT_NE(ble, nullptr);
   EXPECT_EQ(ble->Path(), "BLE://SIMBLEOMBRIX1");
   EXPECT_EQ(NullModuleOpenCalls(), before + 1);
-  void* handle = dlopen((std::string(CARD_SIM_MODULE_DIR) + "/DravikBLE.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+  void* handle = dlopen((DiscoveryModuleDirectory() + "/DravikBLE.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
   ASSERT_NE(handle, nullptr);
   EXPECT_EQ(reinterpret_cast<std::int32_t (*)()>(dlsym(handle, "CardSimGlobalFlag"))(), 3);
   dlclose(handle);
