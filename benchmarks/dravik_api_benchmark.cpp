@@ -84,4 +84,26 @@ void ReportToCallback(benchmark::State& state) {
 }
 BENCHMARK(ReportToCallback)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly();
 
+// CloseDevice of an open reader, with the open outside the timing: the reader thread is woken
+// from its blocking read rather than left to finish its wait (100 ms), so the median stays far
+// below that wait; the report shows the ratio to it.
+void CloseDeviceTime(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  constexpr double kReadWaitSeconds = 0.100;
+  double total = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!kSimulated || OpenDevice("HID://SIMWARDEL1") != 0) return state.SkipWithError("no simulated reader");
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    CloseDevice();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  state.counters["of_read_wait"] = total / static_cast<double>(state.iterations()) / kReadWaitSeconds;
+}
+BENCHMARK(CloseDeviceTime)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)
+    ->ReportAggregatesOnly();
+
 }  // namespace

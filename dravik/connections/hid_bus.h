@@ -46,6 +46,9 @@ public:
   // One input report with its report ID in byte 0 (0 for devices without numbered
   // reports). Waits at most timeout. Bytes read, kHidReadTimedOut, kHidDeviceGone or kHidReadFailed.
   virtual int ReadInputReport(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout) = 0;
+  // Makes a ReadInputReport waiting on another thread, and every later one, return
+  // kHidReadTimedOut at once: the reader thread is woken to be stopped, not left to time out.
+  virtual void WakeReader() = 0;
   // False once the device has gone away.
   virtual bool IsPresent() = 0;
   // The number of input buffers the system keeps for the device; none when unknown.

@@ -123,7 +123,8 @@ void HIDConnection::Close() {
     stopping_ = true;
   }
   stop_signal_.notify_all();
-  // The reader's blocking read returns within one poll interval, the presence wait at once.
+  // Both threads wake at once: the reader from its blocking read, the presence thread from its wait.
+  if (device_) device_->WakeReader();
   if (reader_.joinable()) reader_.join();
   if (presence_.joinable()) presence_.join();
   device_.reset();

@@ -18,7 +18,7 @@ namespace dravik {
 
 struct HidConnectionTiming {
   std::chrono::milliseconds presence_interval{3000};
-  // How long one blocking input read may wait before the reader checks for a close.
+  // How long one blocking input read may wait; a close wakes it at once (HidDevice::WakeReader).
   std::chrono::milliseconds read_poll{100};
   std::chrono::milliseconds feature_retry_pause{10};
 };

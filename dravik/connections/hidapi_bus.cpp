@@ -3,10 +3,14 @@
 #include <fcntl.h>
 #include <hidapi.h>
 #include <linux/hidraw.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cwchar>
 #include <thread>
 #include <vector>
@@ -44,9 +48,16 @@ public:
       : bus_(bus), handle_(handle), path_(std::move(path)), numbered_(numbered) {
     struct stat info {};
     if (::stat(path_.c_str(), &info) == 0) node_ = info.st_rdev;
+    // Input reports come through a descriptor of our own on the same node (hidraw gives every
+    // open file each report), so that a read can wait on it and on the wake-up at once;
+    // hidapi's own read cannot be interrupted.
+    wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wake_ >= 0) input_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   }
 
   ~HidapiDevice() override {
+    if (input_ >= 0) ::close(input_);
+    if (wake_ >= 0) ::close(wake_);
     const std::lock_guard lock(bus_.ApiMutex());
     hid_close(handle_);
   }
@@ -64,15 +75,36 @@ public:
 
   int ReadInputReport(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout) override {
     if (buffer.size() < 2) return kHidReadFailed;
-    // hidapi leaves the report ID out for devices without numbered reports; the device
+    if (woken_) return kHidReadTimedOut;
+    // The node leaves the report ID out for devices without numbered reports; the device
     // classes expect it in byte 0 in every case.
     const std::size_t offset = numbered_ ? 0 : 1;
-    const int count = hid_read_timeout(handle_, buffer.data() + offset, buffer.size() - offset,
-                                       static_cast<int>(timeout.count()));
-    if (count < 0) return kHidDeviceGone;
+    int count = 0;
+    if (input_ < 0) {
+      count = hid_read_timeout(handle_, buffer.data() + offset, buffer.size() - offset, static_cast<int>(timeout.count()));
+      if (count < 0) return kHidDeviceGone;
+    } else {
+      pollfd waits[2] = {{input_, POLLIN, 0}, {wake_, POLLIN, 0}};
+      const int ready = ::poll(waits, 2, static_cast<int>(timeout.count()));
+      if (ready < 0) return errno == EINTR ? kHidReadTimedOut : kHidReadFailed;
+      if (woken_ || (waits[1].revents & POLLIN) != 0) return kHidReadTimedOut;
+      if ((waits[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return kHidDeviceGone;
+      if ((waits[0].revents & POLLIN) == 0) return kHidReadTimedOut;
+      const ssize_t read = ::read(input_, buffer.data() + offset, buffer.size() - offset);
+      if (read < 0) return errno == EAGAIN || errno == EINTR ? kHidReadTimedOut : kHidDeviceGone;
+      count = static_cast<int>(read);
+    }
     if (count == 0) return kHidReadTimedOut;
     if (!numbered_) buffer[0] = 0;
     return count + static_cast<int>(offset);
+  }
+
+  void WakeReader() override {
+    woken_ = true;
+    if (wake_ >= 0) {
+      const std::uint64_t one = 1;
+      [[maybe_unused]] const ssize_t written = ::write(wake_, &one, sizeof one);
+    }
   }
 
   // hidapi caches the device strings, so asking for one proves nothing; the device node
@@ -88,6 +120,9 @@ private:
   std::string path_;
   bool numbered_;
   dev_t node_ = 0;
+  int input_ = -1;  // the node opened for input reports; -1: hidapi reads them (a close then waits out one read)
+  int wake_ = -1;   // eventfd that WakeReader signals
+  std::atomic<bool> woken_ = false;
 };
 
 }  // namespace

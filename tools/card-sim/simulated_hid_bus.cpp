@@ -23,13 +23,18 @@ public:
   int SendFeatureReport(std::span<const std::uint8_t> report) override { return device_->SetFeature(report); }
   int GetFeatureReport(std::span<std::uint8_t> buffer) override { return device_->GetFeature(buffer); }
   int ReadInputReport(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout) override {
-    return device_->ReadInput(buffer, timeout);
+    return device_->ReadInput(buffer, timeout, woken_);
+  }
+  void WakeReader() override {
+    woken_ = true;
+    device_->WakeReaders();
   }
   bool IsPresent() override { return device_->Present(); }
   std::optional<int> InputBufferCount() override { return 32; }
 
 private:
   std::shared_ptr<SimulatedHidDevice> device_;
+  std::atomic<bool> woken_ = false;  // this handle's reads are over
 };
 
 constexpr dravik::HidReportLengths kReaderLengths{65, 1024};

@@ -28,9 +28,11 @@ int SimulatedHidDevice::GetFeature(std::span<std::uint8_t> buffer) {
   return static_cast<int>(count);
 }
 
-int SimulatedHidDevice::ReadInput(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout) {
+int SimulatedHidDevice::ReadInput(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout,
+                                  const std::atomic<bool>& woken) {
   std::unique_lock lock(mutex_);
-  input_ready_.wait_for(lock, timeout, [this] { return unplugged_ || input_broken_ || !input_.empty(); });
+  input_ready_.wait_for(lock, timeout, [&] { return woken || unplugged_ || input_broken_ || !input_.empty(); });
+  if (woken) return dravik::kHidReadTimedOut;
   if (unplugged_) return dravik::kHidDeviceGone;
   if (input_broken_) return dravik::kHidReadFailed;
   if (input_.empty()) return dravik::kHidReadTimedOut;
@@ -39,6 +41,11 @@ int SimulatedHidDevice::ReadInput(std::span<std::uint8_t> buffer, std::chrono::m
   const std::size_t count = std::min(buffer.size(), report.size());
   std::copy_n(report.begin(), count, buffer.begin());
   return static_cast<int>(count);
+}
+
+void SimulatedHidDevice::WakeReaders() {
+  { const std::lock_guard lock(mutex_); }  // a reader between its check and its wait is waiting once this is taken
+  input_ready_.notify_all();
 }
 
 bool SimulatedHidDevice::Present() const { return !Unplugged(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -36,7 +37,10 @@ public:
   // The wire, as the bus's open handles use it. Feature reports carry the report ID in byte 0.
   int SetFeature(std::span<const std::uint8_t> report);
   int GetFeature(std::span<std::uint8_t> buffer);
-  int ReadInput(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout);
+  // Returns kHidReadTimedOut at once when `woken` is set (by WakeReaders or before the call).
+  int ReadInput(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout, const std::atomic<bool>& woken);
+  // Lets every waiting ReadInput look at its `woken` flag again.
+  void WakeReaders();
   bool Present() const;
 
   // Control.

@@ -285,6 +285,19 @@ TEST_F(HidConnectionTest, CloseStopsBothThreadsWithoutReportingALoss) {
   connection->Close();  // a second close does nothing
 }
 
+TEST_F(HidConnectionTest, CloseWakesAReaderThreadInTheMiddleOfAnHourLongRead) {
+  // Were the reader left to finish its read, this close (and the test) would wait an hour.
+  HidConnectionTiming timing = QuietPresence();
+  timing.read_poll = 1h;
+  timing.presence_interval = 1h;
+  for (int cycle = 0; cycle < 20; ++cycle) {
+    auto connection = OpenReader(timing);
+    ASSERT_NE(connection, nullptr);
+    if (cycle % 2 == 0) std::this_thread::sleep_for(1ms);  // the reader already waiting, or not yet
+    connection->Close();
+  }
+}
+
 TEST_F(HidConnectionTest, ClosingWhileReportsArriveNeitherCrashesNorHangs) {
   std::atomic<bool> pumping = true;
   std::thread pump([&] {

@@ -118,7 +118,7 @@ struct Connection {
   void Run() {
     Bytes buffer(1024);
     while (!stopping) {
-      const int count = reader->device->ReadInput(buffer, std::chrono::milliseconds(20));
+      const int count = reader->device->ReadInput(buffer, std::chrono::milliseconds(20), stopping);
       if (count == dravik::kHidDeviceGone) {
         host.lost(host.context);
         return;
@@ -167,6 +167,7 @@ std::int32_t Read(void* object, std::uint8_t* buffer, std::size_t* length) {
 void Destroy(void* object) {
   auto* connection = static_cast<Connection*>(object);
   connection->stopping = true;
+  connection->reader->device->WakeReaders();
   if (connection->thread.joinable()) connection->thread.join();
   delete connection;
 }
