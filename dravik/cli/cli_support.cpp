@@ -32,6 +32,20 @@ void Print(const std::string& line) {
   std::fflush(stdout);
 }
 
+std::vector<std::string> SplitOptionValues(const std::vector<std::string>& args) {
+  std::vector<std::string> split;
+  for (const std::string& arg : args) {
+    const std::size_t equals = arg.find('=');
+    if (arg.starts_with("--") && equals != std::string::npos) {
+      split.push_back(arg.substr(0, equals));
+      split.push_back(arg.substr(equals + 1));
+    } else {
+      split.push_back(arg);
+    }
+  }
+  return split;
+}
+
 int NoReader(const std::string& text) {
   std::fprintf(stderr,
                "dravik-cli: no reader opened for \"%s\"; run \"dravik-cli list\" to see the readers present, "

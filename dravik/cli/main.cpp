@@ -35,6 +35,19 @@ constexpr const char* kUsage =
     "Set DRAVIK_SIMULATOR (for example \"sabrel,wardel\") to use simulated readers instead of\n"
     "the real ones, and DRAVIK_SIMULATOR_SWIPES=2000 to swipe a test card on them every 2000 ms.\n";
 
+constexpr int kMalformedCommand = 6;
+constexpr const char* kCommandForm =
+    "give the command byte and its data as hexadecimal text, two digits a byte (\"0000\"), or CCCC:DATA";
+
+// The command text is checked here, before any reader is opened: the library refuses a text
+// of one character without a result code to read back, so "4" would look like success.
+bool IsCommandText(const std::string& command) {
+  const std::size_t colon = command.find(':');
+  const std::string digits = colon == std::string::npos ? command : command.substr(0, colon) + command.substr(colon + 1);
+  if (colon != std::string::npos && colon != 4) return false;
+  return !digits.empty() && digits.size() % 2 == 0 && digits.find_first_not_of("0123456789ABCDEFabcdef") == std::string::npos;
+}
+
 int Usage(const char* message) {
   std::fprintf(stderr, "dravik-cli: %s\n%s", message, kUsage);
   return kExitUsage;
@@ -81,11 +94,12 @@ int Send(bool ex, const std::string& device, const std::string& command) {
     result = GetResultCode();
     CloseDevice();
   }
-  Print(response);
+  // A refused or failed command has no answer to print: an empty line would read as one.
+  if (result == 0 || !response.empty()) Print(response);
+  if (result == kMalformedCommand) return Usage(("\"" + command + "\" is not a command: " + kCommandForm).c_str());
   if (result != 0) {
     std::fprintf(stderr, "dravik-cli: the command ended with result code %d%s\n", result,
                  result == 5    ? " (the reader is gone; plug it in again)"
-                 : result == 6  ? " (the command is not hexadecimal text, or too long)"
                  : result == 255 ? " (the transfer failed; check the connection)"
                  : result == 1  ? " (no data: the reader did not answer in time, or refused the command)"
                                 : " (the reader refused the command; check the command and its data)");
@@ -121,7 +135,7 @@ int Watch(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = SplitOptionValues(std::vector<std::string>(argv + 1, argv + argc));
   if (args.empty()) return Usage("name a command");
   const std::string& command = args[0];
   if (command == "--help" || command == "-h" || command == "help") {
@@ -151,6 +165,7 @@ int main(int argc, char** argv) {
       }
     }
     if (rest.size() != 1) return Usage("send takes one command");
+    if (!IsCommandText(rest[0])) return Usage(("\"" + rest[0] + "\" is not a command: " + kCommandForm).c_str());
     return Send(ex, device, rest[0]);
   }
   return Usage(("unknown command \"" + command + "\"").c_str());

@@ -135,4 +135,31 @@ TEST(DravikCliTransaction, OutcomesAndRefusals) {
   }
 }
 
+TEST(DravikCliSend, ExitStatusesAndOptionSpellings) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int exit_code;
+    std::string out;      // all of standard output
+    std::string err_has;  // part of standard error, or empty
+  };
+  const std::string usage_error = "is not a command";
+  const Case cases[] = {
+      {"a one-digit command is a usage error", {"send", "4"}, 2, "", usage_error},
+      {"a command that is not hex is a usage error", {"send", "0G"}, 2, "", usage_error},
+      {"an extended command with a short code", {"send", "001:00"}, 2, "", usage_error},
+      {"the device as a separate value", {"send", "--device", "HID://SIMWARDEL1", "0003"}, 0, "53494d57415244454c31\n", ""},
+      {"the device after an equals sign", {"send", "--device=HID://SIMWARDEL1", "0003"}, 0, "53494d57415244454c31\n", ""},
+      {"a transaction amount after an equals sign", {"transaction", "--amount=1500", "--approve", "--device=HID://SIMSABREL1"}, 0, "", ""},
+      {"a refused command prints no empty answer", {"send", "--device=HID://SIMWARDEL1", "7777"}, 1, "", "result code"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProgramRun run = Cli("wardel,sabrel", c.args);
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
+    if (c.args.front() == "send") EXPECT_EQ(run.out, c.out);
+    if (!c.err_has.empty()) EXPECT_NE(run.err.find(c.err_has), std::string::npos) << run.err;
+  }
+}
+
 }  // namespace
