@@ -14,4 +14,10 @@ namespace platform {
 // success, else what went wrong (the temporary file is removed).
 std::string ReplaceFileContents(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
+// Adds `bytes` to the end of the file at `path` (made when missing) by replacing it, as
+// ReplaceFileContents does, with its old contents followed by the new: a failure leaves
+// the old file whole. A symbolic link in its place is refused, not followed. Returns an
+// empty text on success, else what went wrong.
+std::string AppendFileContents(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
 }  // namespace platform

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -80,6 +81,30 @@ std::string ReplaceFileContents(const std::filesystem::path& path, std::span<con
     ::close(dir);
   }
   return {};
+}
+
+std::string AppendFileContents(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+  std::vector<std::uint8_t> contents;
+  // O_NOFOLLOW: a link planted in the file's place must not have its target copied out.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0 && errno != ENOENT) return SystemError("cannot read the file to add to it");
+  if (fd >= 0) {
+    std::uint8_t chunk[8192];
+    for (;;) {
+      const ssize_t n = ::read(fd, chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        const std::string error = SystemError("cannot read the file to add to it");
+        ::close(fd);
+        return error;
+      }
+      if (n == 0) break;
+      contents.insert(contents.end(), chunk, chunk + n);
+    }
+    ::close(fd);
+  }
+  contents.insert(contents.end(), bytes.begin(), bytes.end());
+  return ReplaceFileContents(path, contents);
 }
 
 }  // namespace platform

@@ -1,7 +1,9 @@
 // ovitra-cli report, run as the built program, its PDF read back as text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <sstream>
 
@@ -113,6 +115,60 @@ TEST_F(ReportCommand, FailuresSayWhatWentWrongAndLeaveNoFile) {
   }
   EXPECT_FALSE(fs::exists(File("r.pdf")));
   EXPECT_FALSE(fs::exists(folder_ / "no-such-folder"));
+}
+
+// Runs ovitra-cli with the files it may write limited to `blocks` KiB: a write past the
+// limit fails (EFBIG) as a full disk fails it, with no mount needed, even as root.
+ProgramRun CliWithDiskRoom(int blocks, const std::vector<std::string>& args) {
+  std::vector<std::string> shell = {"-c", "ulimit -f " + std::to_string(blocks) + " && trap '' XFSZ && exec \"$0\" \"$@\"",
+                                    testing::BuiltProgram("ovitra/cli/ovitra-cli")};
+  shell.insert(shell.end(), args.begin(), args.end());
+  return testing::RunProgram("/bin/sh", shell);
+}
+
+std::string Contents(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(ReportCommand, AFullDiskKeepsTheOldFileWholeAndFailsSayingWhy) {
+  const std::string first = WriteDocument("first.mic", testing::FilledConfiguration(MicrType::Rs232Fullset));
+  const std::string second = WriteDocument("second.mic", testing::FilledConfiguration(MicrType::PictavoRs232));
+  struct Case {
+    const char* what;
+    std::string output;
+    std::vector<std::string> before, after;  // the arguments of the first write and of the one that fails
+    int room;                                 // KiB the second write may use; -1: half the old file
+  };
+  const Case cases[] = {
+      {"a report on a full disk", "report.pdf", {"report", first, "-o"}, {"report", second, "-o"}, 0},
+      {"a report with a few KB free", "report.pdf", {"report", first, "-o"}, {"report", second, "-o"}, -1},
+      {"checks on a full disk", "checks.pdf", {"checks", first, "-o"}, {"checks", second, "-o"}, 0},
+      {"checks with a few KB free", "checks.pdf", {"checks", first, "-o"}, {"checks", second, "-o"}, -1},
+      {"a document on a full disk", "new.mic", {"new", "--type", "1", "-o"}, {"new", "--type", "6", "-o"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string output = File(c.output);
+    std::vector<std::string> before = c.before, after = c.after;
+    before.push_back(output);
+    after.push_back(output);
+    ASSERT_EQ(Cli(before).exit_code, 0);
+    const std::string old = Contents(output);
+    ASSERT_FALSE(old.empty());
+    const int room = c.room >= 0 ? c.room : static_cast<int>(old.size() / 2048);
+    const ProgramRun run = CliWithDiskRoom(room, after);
+    EXPECT_NE(run.exit_code, 0);
+    EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("Wrote"), std::string::npos) << run.out;
+    EXPECT_EQ(Contents(output), old) << "the old file changed";
+    // Nothing half done is left beside it.
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder_)) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{c.output, "first.mic", "second.mic"}));
+    fs::remove(output);
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "dravik/connections/reader_identity.h"
+#include "platform/file_replace.h"
 #include "platform/evdev_keyboard.h"
 #include "tools/card-sim/simulated_hid_bus.h"
 
@@ -151,7 +152,10 @@ void UsbCheckReader::OnCommand(const cardsim::Bytes& command) {
 }
 
 std::string UsbCheckReader::TakeLine(const std::string& line) {
-  if (!memory_.empty()) std::ofstream(memory_, std::ios::app) << HexLine(line) << '\n';
+  if (!memory_.empty()) {
+    const std::string entry = HexLine(line) + '\n';
+    platform::AppendFileContents(memory_, {reinterpret_cast<const std::uint8_t*>(entry.data()), entry.size()});
+  }
   return model_.Receive(line + "\r");
 }
 

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "ovitra/app/code_page.h"
+#include "platform/qt/save_file.h"
 
 namespace ovitra::print::ui {
 namespace {
@@ -157,34 +158,21 @@ bool PaintPages(QPagedPaintDevice& device, const PageBuilder& build, const Pictu
 
 bool WritePdf(const std::filesystem::path& path, const std::string& title, const PageBuilder& build,
               const Pictures& pictures, std::string& error) {
-  std::filesystem::path partial = path;
-  partial += ".part";
-  bool painted = false;
-  {
-    QPdfWriter writer(QString::fromStdString(partial.string()));
+  const std::string failure = platform::SaveFileWith(path, [&](QIODevice& file) {
+    QPdfWriter writer(&file);
     writer.setResolution(kPdfResolution);
     writer.setPageSize(QPageSize(QPageSize::Letter));
     writer.setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
     writer.setTitle(QString::fromStdString(title));
     writer.setCreator(QStringLiteral("Ovitra"));
-    painted = PaintPages(writer, build, pictures, error);
-  }
-  std::error_code ignored;
-  if (!painted) {
-    std::filesystem::remove(partial, ignored);
-    error = "cannot write \"" + path.string() + "\": " + (error.empty() ? "the PDF could not be written" : error) +
-            "; check that its folder exists and is writable";
-    return false;
-  }
-  std::error_code renamed;
-  std::filesystem::rename(partial, path, renamed);
-  if (renamed) {
-    std::filesystem::remove(partial, ignored);
-    error = "cannot write \"" + path.string() + "\": " + renamed.message() +
-            "; check that its folder exists and is writable";
-    return false;
-  }
-  return true;
+    std::string painting;
+    if (!PaintPages(writer, build, pictures, painting)) return painting.empty() ? "the PDF could not be painted" : painting;
+    return std::string();
+  });
+  if (failure.empty()) return true;
+  error = "cannot write \"" + path.string() + "\": " + failure +
+          "; the file there was not changed; check that its folder exists and is writable and that the disk has room";
+  return false;
 }
 
 }  // namespace ovitra::print::ui

@@ -56,8 +56,9 @@ void PaintPage(QPainter& painter, double pixels_per_unit, const Page& page, cons
 // the reason in `error`, when the device cannot be painted on.
 bool PaintPages(QPagedPaintDevice& device, const PageBuilder& build, const Pictures& pictures, std::string& error);
 
-// Writes the pages as a PDF file (US Letter, 0.25-inch margins). The file appears only
-// once it is complete; an existing file of that name stays as it was on failure.
+// Writes the pages as a PDF file (US Letter, 0.25-inch margins) through SaveFileWith: the
+// file appears only once it is complete and on the disk; on any failure (a full disk
+// included) an existing file of that name stays as it was, and `error` says why.
 bool WritePdf(const std::filesystem::path& path, const std::string& title, const PageBuilder& build,
               const Pictures& pictures, std::string& error);
 
