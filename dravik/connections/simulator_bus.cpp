@@ -38,6 +38,10 @@ public:
     return std::min<int>(device_.ops->read_input_report(device_.object, buffer.data(), buffer.size(), milliseconds),
                          static_cast<int>(buffer.size()));
   }
+  void WakeReader() override {
+    if (device_.ops->size >= sizeof(DravikSimulatedDeviceOps) && device_.ops->wake_reader != nullptr)
+      device_.ops->wake_reader(device_.object);
+  }
   bool IsPresent() override { return device_.ops->is_present(device_.object) != 0; }
   std::optional<int> InputBufferCount() override {
     const int count = device_.ops->input_buffer_count(device_.object);
@@ -76,7 +80,7 @@ public:
     DravikSimulatedDevice device{};
     if (open_(path.c_str(), &device) != 1) return nullptr;
     const DravikSimulatedDeviceOps* ops = device.ops;
-    if (ops == nullptr || ops->size < sizeof(DravikSimulatedDeviceOps) || ops->report_lengths == nullptr ||
+    if (ops == nullptr || ops->size < DRAVIK_SIMULATED_DEVICE_OPS_MANDATORY_SIZE || ops->report_lengths == nullptr ||
         ops->send_feature_report == nullptr || ops->get_feature_report == nullptr ||
         ops->read_input_report == nullptr || ops->is_present == nullptr || ops->input_buffer_count == nullptr ||
         ops->close == nullptr) {

@@ -64,7 +64,14 @@ typedef struct DravikSimulatedDeviceOps {
   int32_t (*input_buffer_count)(void* device);
   /* Closes the device and frees the object. */
   void (*close)(void* device);
+  /* Makes a read_input_report waiting on another thread, and every later one, return
+     DRAVIK_SIMULATED_READ_TIMED_OUT at once (a closing connection wakes its reader with it).
+     Optional: a module built before it has a smaller size, and its readers time out instead. */
+  void (*wake_reader)(void* device);
 } DravikSimulatedDeviceOps;
+
+/* The size of the functions every module has (all but wake_reader). */
+#define DRAVIK_SIMULATED_DEVICE_OPS_MANDATORY_SIZE offsetof(DravikSimulatedDeviceOps, wake_reader)
 
 typedef struct DravikSimulatedDevice {
   const DravikSimulatedDeviceOps* ops;

@@ -52,6 +52,12 @@ const DravikSimulatedDeviceOps kDeviceOps{
       return Guarded(-1, [&] { return Device(device).InputBufferCount().value_or(-1); });
     },
     [](void* device) { delete static_cast<dravik::HidDevice*>(device); },
+    [](void* device) {
+      Guarded(0, [&] {
+        Device(device).WakeReader();
+        return 0;
+      });
+    },
 };
 
 }  // namespace
