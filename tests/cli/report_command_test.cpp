@@ -143,8 +143,10 @@ TEST_F(ReportCommand, AFullDiskKeepsTheOldFileWholeAndFailsSayingWhy) {
   const Case cases[] = {
       {"a report on a full disk", "report.pdf", {"report", first, "-o"}, {"report", second, "-o"}, 0},
       {"a report with a few KB free", "report.pdf", {"report", first, "-o"}, {"report", second, "-o"}, -1},
-      {"checks on a full disk", "checks.pdf", {"checks", first, "-o"}, {"checks", second, "-o"}, 0},
-      {"checks with a few KB free", "checks.pdf", {"checks", first, "-o"}, {"checks", second, "-o"}, -1},
+      {"checks on a full disk", "checks.pdf", {"checks", second, "--kind", "calibrate", "-o"},
+       {"checks", second, "--kind", "hw", "-o"}, 0},
+      {"checks with a few KB free", "checks.pdf", {"checks", second, "--kind", "calibrate", "-o"},
+       {"checks", second, "--kind", "hw", "-o"}, -1},
       {"a document on a full disk", "new.mic", {"new", "--type", "1", "-o"}, {"new", "--type", "6", "-o"}, 0},
   };
   for (const Case& c : cases) {
@@ -165,8 +167,10 @@ TEST_F(ReportCommand, AFullDiskKeepsTheOldFileWholeAndFailsSayingWhy) {
     // Nothing half done is left beside it.
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(folder_)) left.push_back(entry.path().filename().string());
+    std::vector<std::string> expected{c.output, "first.mic", "second.mic"};
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{c.output, "first.mic", "second.mic"}));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
     fs::remove(output);
   }
 }
