@@ -37,8 +37,7 @@ private:
 // Why a module file must not be loaded because others could have put their code into it:
 // the file, or a directory on its path, belongs to another user than root and the one
 // running this program, or others (or a group other than root's) may write to it. A
-// sticky directory (such as /tmp) above the module's own is accepted, since others cannot
-// replace what is in it. The reason names the file or directory and how to close it. None
+// sticky directory (such as /tmp) is accepted, since others cannot replace what is in it. The reason names the file or directory and how to close it. None
 // when all is closed, or when the file does not exist (loading it then fails with the
 // system's own reason). SharedModule::Load refuses what this refuses.
 std::optional<std::string> WritableByOthers(const std::filesystem::path& file);

@@ -52,10 +52,10 @@ std::optional<std::string> WritableByOthers(const std::filesystem::path& file) {
   const std::filesystem::path given = std::filesystem::absolute(file, failed).lexically_normal();
   for (const std::filesystem::path& path : {given, real}) {
     std::filesystem::path entry = path;
-    // The file and the directory holding it must be closed; a sticky directory further up
-    // (/tmp) may be open to all.
+    // A sticky directory (/tmp) may be open to all: others cannot replace what it holds, and
+    // what they put there themselves belongs to them and is refused.
     for (int depth = 0;; ++depth) {
-      if (auto reason = UnsafeEntry(entry, depth >= 2)) return reason;
+      if (auto reason = UnsafeEntry(entry, depth >= 1)) return reason;
       if (entry == entry.root_path() || !entry.has_relative_path()) break;
       entry = entry.parent_path();
     }

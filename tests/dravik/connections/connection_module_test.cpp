@@ -124,8 +124,7 @@ TEST_F(ConnectionModuleTest, AnIniInTheWorkingDirectoryCannotLoadByPathNorAModul
       {"anyone may write the module", fs::perms::owner_all | fs::perms::others_write, user, "anyone may write"},
       {"its group may write the module", fs::perms::owner_all | fs::perms::group_write, user, "its group may write"},
       {"anyone may write the directory", fs::perms::owner_all, open, "anyone may replace the files in"},
-      {"a sticky directory anyone may write", fs::perms::owner_all, open | fs::perms::sticky_bit,
-       "anyone may replace the files in"},
+      {"a module of another user", fs::perms::owner_all, user, "belongs to another user"},
       {"only its owner may write either", fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read,
        user | fs::perms::group_exec | fs::perms::others_exec, nullptr},
   };
@@ -138,6 +137,10 @@ TEST_F(ConnectionModuleTest, AnIniInTheWorkingDirectoryCannotLoadByPathNorAModul
     fs::permissions(directory.path, c.directory);
     // Root's own group counts as root; as root, give the module another group (nogroup).
     if (geteuid() == 0) ASSERT_EQ(chown(module.c_str(), static_cast<uid_t>(-1), 65534), 0);
+    if (std::string_view(c.name) == "a module of another user") {
+      if (geteuid() != 0) continue;  // only root can give a file away
+      ASSERT_EQ(chown(module.c_str(), 65534, static_cast<gid_t>(-1)), 0);
+    }
     warnings_.clear();
     ModuleLoader loader(directory.path);
     const auto loaded = loader.Load("copied_module.so");
@@ -150,8 +153,11 @@ TEST_F(ConnectionModuleTest, AnIniInTheWorkingDirectoryCannotLoadByPathNorAModul
     EXPECT_NE(warnings_.front().find(c.reason), std::string::npos) << warnings_.front();
     // The message names what others may write to and how to close it.
     const fs::path named = c.directory == user ? module : directory.path;
-    const std::string chmod = c.module == (fs::perms::owner_all | fs::perms::group_write) ? "chmod g-w " : "chmod o-w ";
-    EXPECT_NE(warnings_.front().find(chmod + named.string()), std::string::npos) << warnings_.front();
+    EXPECT_NE(warnings_.front().find(named.string()), std::string::npos) << warnings_.front();
+    if (c.module != fs::perms::owner_all || c.directory != user) {
+      const std::string chmod = c.module == (fs::perms::owner_all | fs::perms::group_write) ? "chmod g-w " : "chmod o-w ";
+      EXPECT_NE(warnings_.front().find(chmod + named.string()), std::string::npos) << warnings_.front();
+    }
     EXPECT_FALSE(Mapped(module.string()));
   }
 }
