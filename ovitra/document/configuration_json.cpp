@@ -159,11 +159,6 @@ class ObjectReader {
   std::set<std::string> used_;
 };
 
-bool IsSwitchText(std::string_view text) {
-  return text.empty() ||
-         (text.size() == 8 && std::ranges::all_of(text, [](char c) { return c == '0' || c == '1'; }));
-}
-
 bool AllDigits(std::string_view text) {
   return std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
 }
