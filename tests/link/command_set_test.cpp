@@ -421,8 +421,7 @@ TEST(DebugTrace, MasksAPasswordInEveryFormOfReply) {
     SCOPED_TRACE(c.reply);
     Scripted f({c.reply});
     f.app.debug_mode = true;
-    std::string value, error;
-    ReadExtendedSetting(f.app, c.number, value, error);
+    ReadExtendedSetting(f.app, c.number);
     EXPECT_EQ(f.app.debug_trace, c.traced);
   }
 }
