@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "ovitra/cli/interruption.h"
 #include "ovitra/cli/json_output.h"
 #include "ovitra/cli/link_options.h"
 #include "platform/com_port_numbering.h"
@@ -277,7 +278,10 @@ int RunFleet(CommandContext& context, std::string_view command, const std::vecto
       while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
       }
       child.status = WIFEXITED(status) ? WEXITSTATUS(status) : kExitFailed;
-      child.interrupted = WIFSIGNALED(status) && WTERMSIG(status) == SIGINT;
+      // A reader that finishes its command in flight after Ctrl+C exits with the interrupted
+      // status; one stopped outright by the signal never got that far.
+      child.interrupted = (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) ||
+                          (WIFEXITED(status) && WEXITSTATUS(status) == kExitInterrupted);
       if (WIFSIGNALED(status) && !child.interrupted) {
         child.last_line = "ended by signal " + std::to_string(WTERMSIG(status));
       }
