@@ -157,8 +157,12 @@ TEST(DravikCliSend, ExitStatusesAndOptionSpellings) {
     SCOPED_TRACE(c.what);
     const ProgramRun run = Cli("wardel,sabrel", c.args);
     EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
-    if (c.args.front() == "send") EXPECT_EQ(run.out, c.out);
-    if (!c.err_has.empty()) EXPECT_NE(run.err.find(c.err_has), std::string::npos) << run.err;
+    if (c.args.front() == "send") {
+      EXPECT_EQ(run.out, c.out);
+    }
+    if (!c.err_has.empty()) {
+      EXPECT_NE(run.err.find(c.err_has), std::string::npos) << run.err;
+    }
   }
 }
 

@@ -136,7 +136,9 @@ TEST_F(ConnectionModuleTest, AnIniInTheWorkingDirectoryCannotLoadByPathNorAModul
     fs::permissions(module, c.module);
     fs::permissions(directory.path, c.directory);
     // Root's own group counts as root; as root, give the module another group (nogroup).
-    if (geteuid() == 0) ASSERT_EQ(chown(module.c_str(), static_cast<uid_t>(-1), 65534), 0);
+    if (geteuid() == 0) {
+      ASSERT_EQ(chown(module.c_str(), static_cast<uid_t>(-1), 65534), 0);
+    }
     if (std::string_view(c.name) == "a module of another user") {
       if (geteuid() != 0) continue;  // only root can give a file away
       ASSERT_EQ(chown(module.c_str(), 65534, static_cast<gid_t>(-1)), 0);
