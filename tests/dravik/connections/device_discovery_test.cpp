@@ -32,7 +32,8 @@ std::shared_ptr<SimpleFrameReader> Reader(const std::string& path, std::uint16_t
 // One module directory with the simulated module and the test modules, as links: an INI
 // names modules by file name only, all from one directory.
 std::string DiscoveryModuleDirectory() {
-  static const std::string directory = [] {
+  // Never destroyed: the exit handler below reads it after static destructors have run.
+  static const std::string& directory = *new std::string([] {
     std::string pattern = (std::filesystem::temp_directory_path() / "dravik-discovery-XXXXXX").string();
     const std::filesystem::path made = mkdtemp(pattern.data());
     std::filesystem::create_symlink(std::filesystem::path(CARD_SIM_MODULE_DIR) / "DravikBLE.so", made / "DravikBLE.so");
@@ -40,7 +41,7 @@ std::string DiscoveryModuleDirectory() {
       std::filesystem::create_symlink(std::filesystem::path(TEST_MODULE_DIR) / name, made / name);
     std::atexit([] { std::filesystem::remove_all(DiscoveryModuleDirectory()); });
     return made.string();
-  }();
+  }());
   return directory;
 }
 
