@@ -44,8 +44,15 @@ void Check(const FilterOutput& out) {
   if (out.length <= 0 && !out.hex.empty()) std::abort();
   if (out.length == -1 && (out.kind_code != 0 || !out.kind_text.empty())) std::abort();
   if (out.length > 0) {
-    if (out.hex.size() != 2 * static_cast<std::size_t>(out.length) || !IsUpperHex(out.hex)) std::abort();
     if (out.kind_text.empty() || out.kind_text != KindTextOf(out.kind_code)) std::abort();
+    // A LEGACY reader's answer comes back as the line it sent, hex or not, its length
+    // counting the line's characters in pairs.
+    const bool line_as_sent = std::string_view(FUZZED_FORMAT) == "LEGACY" && out.kind_code == dravik::kKindResponse;
+    if (line_as_sent) {
+      if ((out.hex.size() + 1) / 2 != static_cast<std::size_t>(out.length)) std::abort();
+    } else if (out.hex.size() != 2 * static_cast<std::size_t>(out.length) || !IsUpperHex(out.hex)) {
+      std::abort();
+    }
   }
 }
 
