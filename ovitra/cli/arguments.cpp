@@ -16,7 +16,7 @@ std::vector<std::string> ParsedArguments::Values(std::string_view name) const {
 }
 
 std::optional<ParsedArguments> ParseArguments(const std::vector<std::string>& args,
-                                              std::span<const OptionSpec> accepted, std::string& error) {
+                                              std::span<const AcceptedOption> accepted, std::string& error) {
   ParsedArguments parsed;
   bool options_ended = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -30,18 +30,18 @@ std::optional<ParsedArguments> ParseArguments(const std::vector<std::string>& ar
       continue;
     }
     std::optional<std::string> inline_value;
-    const OptionSpec* matched = nullptr;
+    const AcceptedOption* matched = nullptr;
     if (word[1] == '-') {
       std::string_view body = std::string_view(word).substr(2);
       if (const auto eq = body.find('='); eq != std::string_view::npos) {
         inline_value = std::string(body.substr(eq + 1));
         body = body.substr(0, eq);
       }
-      for (const OptionSpec& s : accepted) {
+      for (const AcceptedOption& s : accepted) {
         if (s.name == body) matched = &s;
       }
     } else if (word.size() == 2) {
-      for (const OptionSpec& s : accepted) {
+      for (const AcceptedOption& s : accepted) {
         if (s.alias != '\0' && s.alias == word[1]) matched = &s;
       }
     }

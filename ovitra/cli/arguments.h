@@ -12,7 +12,7 @@ namespace ovitra::cli {
 
 // The options a command accepts: long names ("--port"), optional one-letter
 // aliases ("-o"), and whether each takes a value. Options may repeat.
-struct OptionSpec {
+struct AcceptedOption {
   std::string_view name;       // without the leading dashes, e.g. "port"
   char alias = '\0';           // e.g. 'o' for -o, or '\0'
   bool takes_value = false;
@@ -29,7 +29,7 @@ public:
 
 private:
   friend std::optional<ParsedArguments> ParseArguments(const std::vector<std::string>&,
-                                                       std::span<const OptionSpec>, std::string&);
+                                                       std::span<const AcceptedOption>, std::string&);
   std::map<std::string, std::vector<std::string>> values_;
   std::vector<std::string> positionals_;
 };
@@ -38,10 +38,10 @@ private:
 // On an unknown option or a missing value returns nullopt and sets error to a sentence
 // that says what is wrong.
 std::optional<ParsedArguments> ParseArguments(const std::vector<std::string>& args,
-                                              std::span<const OptionSpec> accepted, std::string& error);
+                                              std::span<const AcceptedOption> accepted, std::string& error);
 inline std::optional<ParsedArguments> ParseArguments(const std::vector<std::string>& args,
-                                                     std::initializer_list<OptionSpec> accepted, std::string& error) {
-  return ParseArguments(args, std::span<const OptionSpec>(accepted.begin(), accepted.size()), error);
+                                                     std::initializer_list<AcceptedOption> accepted, std::string& error) {
+  return ParseArguments(args, std::span<const AcceptedOption>(accepted.begin(), accepted.size()), error);
 }
 
 // A whole decimal number in [min, max], or nullopt.

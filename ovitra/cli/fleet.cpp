@@ -146,7 +146,7 @@ bool IsFleetMember() {
   return value != nullptr && std::string_view(value) == "1";
 }
 
-std::vector<std::string> WithoutOptions(const std::vector<std::string>& args, std::span<const OptionSpec> accepted,
+std::vector<std::string> WithoutOptions(const std::vector<std::string>& args, std::span<const AcceptedOption> accepted,
                                         std::initializer_list<std::string_view> names) {
   std::vector<std::string> kept;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -155,13 +155,13 @@ std::vector<std::string> WithoutOptions(const std::vector<std::string>& args, st
       kept.insert(kept.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
       break;
     }
-    const OptionSpec* matched = nullptr;
+    const AcceptedOption* matched = nullptr;
     bool inline_value = false;
-    for (const OptionSpec& spec : accepted) {
-      const std::string long_name = "--" + std::string(spec.name);
-      if (word == long_name || (spec.alias != '\0' && word == std::string{'-', spec.alias})) matched = &spec;
+    for (const AcceptedOption& option : accepted) {
+      const std::string long_name = "--" + std::string(option.name);
+      if (word == long_name || (option.alias != '\0' && word == std::string{'-', option.alias})) matched = &option;
       if (word.starts_with(long_name + "=")) {
-        matched = &spec;
+        matched = &option;
         inline_value = true;
       }
     }
@@ -177,7 +177,7 @@ std::vector<std::string> WithoutOptions(const std::vector<std::string>& args, st
 }
 
 int RunOnEachPort(CommandContext& context, const Command& self, const ParsedArguments& parsed,
-                  std::span<const OptionSpec> accepted,
+                  std::span<const AcceptedOption> accepted,
                   const std::function<std::vector<std::string>(const std::string& com_name)>& per_reader) {
   if (parsed.Has("save")) {
     return UsageError(context, self, "--save keeps the settings of one reader; give it with one --port");

@@ -37,11 +37,11 @@ int RunFleet(CommandContext& context, std::string_view command, const std::vecto
 // arguments `per_reader` adds for the port (its COM name given) and, with --trace FILE,
 // a trace of its own, FILE.COMn.
 int RunOnEachPort(CommandContext& context, const Command& self, const ParsedArguments& parsed,
-                  std::span<const OptionSpec> accepted,
+                  std::span<const AcceptedOption> accepted,
                   const std::function<std::vector<std::string>(const std::string& com_name)>& per_reader);
 
 // The raw arguments without every occurrence of the named options (and their values).
-std::vector<std::string> WithoutOptions(const std::vector<std::string>& args, std::span<const OptionSpec> accepted,
+std::vector<std::string> WithoutOptions(const std::vector<std::string>& args, std::span<const AcceptedOption> accepted,
                                         std::initializer_list<std::string_view> names);
 
 }  // namespace ovitra::cli

@@ -10,7 +10,7 @@
 namespace ovitra::cli {
 namespace {
 
-constexpr OptionSpec kLinkOptions[] = {
+constexpr AcceptedOption kLinkOptions[] = {
     {"port", '\0', true},      {"baud", '\0', true},      {"parity", '\0', true},          {"data-bits", '\0', true},
     {"stop-bits", '\0', true}, {"interface", '\0', true}, {"keyboard-device", '\0', true}, {"save", '\0', false},
     {"usb-keyboard", '\0', true}, {"trace", '\0', true}, {"fast", '\0', false},
@@ -51,8 +51,8 @@ const std::string_view kLinkOptionsHelp =
     "Settings live under $XDG_CONFIG_HOME (default ~/.config); point it elsewhere to keep\n"
     "a run apart from them.\n";
 
-std::vector<OptionSpec> WithLinkOptions(std::initializer_list<OptionSpec> own) {
-  std::vector<OptionSpec> accepted(own);
+std::vector<AcceptedOption> WithLinkOptions(std::initializer_list<AcceptedOption> own) {
+  std::vector<AcceptedOption> accepted(own);
   accepted.insert(accepted.end(), std::begin(kLinkOptions), std::end(kLinkOptions));
   return accepted;
 }

@@ -22,7 +22,7 @@
 namespace ovitra::cli {
 
 // The transport options of every command that talks to a reader, added to its own.
-std::vector<OptionSpec> WithLinkOptions(std::initializer_list<OptionSpec> own);
+std::vector<AcceptedOption> WithLinkOptions(std::initializer_list<AcceptedOption> own);
 
 // Help text of the transport options, for the commands' usage.
 extern const std::string_view kLinkOptionsHelp;
