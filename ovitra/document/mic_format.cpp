@@ -250,7 +250,14 @@ std::string SwitchText(MicReader& in, std::string_view name) {
   return text;
 }
 
+// A tag the sequence lacks is a setting the configuration lacks, held as a reader that lacks
+// it is (the marker, or an empty SWF): a value kept from before with its flag clear would come
+// back present from the saved copy, which always holds all four tags.
 void ReadTaggedSettings(MicReader& in, ReaderConfiguration& c, SettingPresence& presence) {
+  c.settings.SetText(setting::kMicrThreshold, kNotPresentText);
+  c.settings.SetText(setting::kMicrAmpScale, kNotPresentText);
+  c.SWF.clear();
+  c.settings.SetText(setting::kModemInit, kNotPresentText);
   for (;;) {
     const std::optional<TaggedText> tagged = ParseTaggedText(in.Text("tagged setting"));
     if (!tagged) continue;

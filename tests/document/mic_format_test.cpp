@@ -197,7 +197,9 @@ std::vector<std::uint8_t> TaggedFile(const std::vector<std::string>& tagged, boo
   return bytes;
 }
 
-TEST(MicFormat, TaggedSettingsAreReadUpToWhiteSpaceAndDefaultedWhenEmpty) {
+// A tag the file lacks is a setting the configuration lacks: the marker (an empty SWF), with its
+// flag clear, so that the saved copy, which holds all four tags, loads the same.
+TEST(MicFormat, TaggedSettingsAreReadUpToWhiteSpaceDefaultedWhenEmptyAndAbsentWhenMissing) {
   struct Case {
     std::vector<std::string> tagged;
     std::string threshold, amp_scale, swf, modem_init;
@@ -207,19 +209,19 @@ TEST(MicFormat, TaggedSettingsAreReadUpToWhiteSpaceAndDefaultedWhenEmpty) {
   const Case cases[] = {
       {{"1 ", "2 ", "3 ", "4 "}, "15", "128", "", "", true, true, false, true},
       {{"1 42", "2 7", "3 00000001", "4 AT&F E0"}, "42", "7", "00000001", "AT&F", true, true, true, true},
-      {{"4 " + long_value}, "20", "100", "00000011", long_value.substr(0, 199), false, false, false, true},
-      {{"1 \x04", "2 \x04", "4 \x04"}, "\x04", "\x04", "00000011", "\x04", false, false, false, false},
+      {{"4 " + long_value}, "\x04", "\x04", "", long_value.substr(0, 199), false, false, false, true},
+      {{"1 \x04", "2 \x04", "4 \x04"}, "\x04", "\x04", "", "\x04", false, false, false, false},
       // Texts that do not begin with a number and unknown tags are passed over.
       {{"abc", "", "x 1", "9 zz", "-3 q", "  +1\t\t55  ", "2   66"},
        "55",
        "66",
-       "00000011",
-       "ATZ",
+       "",
+       "\x04",
        true,
        true,
        false,
        false},
-      {{"1", "2"}, "15", "128", "00000011", "ATZ", true, true, false, false},
+      {{"1", "2"}, "15", "128", "", "\x04", true, true, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tagged.front());
@@ -234,6 +236,11 @@ TEST(MicFormat, TaggedSettingsAreReadUpToWhiteSpaceAndDefaultedWhenEmpty) {
     EXPECT_EQ(presence.Has(setting::kMicrAmpScale), c.amp_present);
     EXPECT_EQ(presence.Has(SettingPresence::kSwf), c.swf_present);
     EXPECT_EQ(presence.Has(setting::kModemInit), c.modem_present);
+    ReaderConfiguration reloaded;
+    SettingPresence reloaded_presence;
+    ASSERT_EQ(ReadMic(WriteMic(loaded), reloaded, reloaded_presence).status, MicReadStatus::Loaded);
+    EXPECT_TRUE(reloaded == loaded);
+    EXPECT_TRUE(reloaded_presence == presence);
   }
 }
 
