@@ -11,6 +11,10 @@ Clock::Milliseconds GuiClock::Now() const {
 
 void GuiClock::Sleep(Milliseconds duration) {
   if (duration.count() <= 0) return;
+  if (std::this_thread::get_id() != window_thread_) {
+    SystemClock().Sleep(duration);
+    return;
+  }
   QEventLoop loop;
   QTimer::singleShot(static_cast<int>(duration.count()), Qt::PreciseTimer, &loop, &QEventLoop::quit);
   loop.exec(QEventLoop::ExcludeUserInputEvents);

@@ -18,11 +18,31 @@ KeyboardCapture::~KeyboardCapture() {
 }
 
 std::string KeyboardCapture::TakeTyped() {
-  // Delivers the keys queued during the exchange's waits into typed_.
-  collecting_ = true;
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
-  collecting_ = false;
+  if (std::this_thread::get_id() == window_thread_) {
+    // Delivers the keys queued during the exchange's waits into typed_.
+    collecting_here_ = true;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    collecting_here_ = false;
+  }
+  // On a worker thread the window's thread has delivered them meanwhile.
+  const std::lock_guard lock(mutex_);
   return std::exchange(typed_, {});
+}
+
+void KeyboardCapture::BeginCollecting() {
+  const std::lock_guard lock(mutex_);
+  ++collectors_;
+}
+
+void KeyboardCapture::EndCollecting() {
+  const std::lock_guard lock(mutex_);
+  if (collectors_ > 0) --collectors_;
+}
+
+bool KeyboardCapture::Collecting() {
+  if (collecting_here_) return true;
+  const std::lock_guard lock(mutex_);
+  return collectors_ > 0;
 }
 
 bool KeyboardCapture::eventFilter(QObject* watched, QEvent* event) {
@@ -31,9 +51,10 @@ bool KeyboardCapture::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
   }
   const bool capturing = app_ != nullptr && app_->keyboard_capture;
-  if (!capturing && !collecting_) return QObject::eventFilter(watched, event);
+  if (!capturing && !Collecting()) return QObject::eventFilter(watched, event);
   if (type == QEvent::KeyPress) {
     const QString text = static_cast<QKeyEvent*>(event)->text();
+    const std::lock_guard lock(mutex_);
     for (const QChar c : text) {
       const char16_t code = c.unicode();
       if (capturing) {

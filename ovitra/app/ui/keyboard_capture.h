@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "ovitra/link/keystroke_source.h"
 
@@ -15,7 +17,9 @@ namespace ovitra::ui {
 // every character typed into any window (codes 1-127, after the keypad remapping) is
 // appended to the capture text and no key reaches a control. As the program's
 // KeystrokeSource it hands a keyboard reader's typed reply to the exchange: keys that
-// arrive while the exchange collects are taken for the reply.
+// arrive while the exchange collects are taken for the reply. An exchange on the window's
+// thread collects while it takes the typed keys; one on a worker thread (ExchangeWorker)
+// between BeginCollecting and EndCollecting, which may nest.
 class KeyboardCapture final : public QObject, public KeystrokeSource {
  public:
   KeyboardCapture();
@@ -24,13 +28,20 @@ class KeyboardCapture final : public QObject, public KeystrokeSource {
   // The application whose capture flag and text are used; set once it exists.
   void Attach(CTesselApp* app) { app_ = app; }
   std::string TakeTyped() override;
+  void BeginCollecting() override;
+  void EndCollecting() override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  bool Collecting();
+
   CTesselApp* app_ = nullptr;
-  bool collecting_ = false;
+  const std::thread::id window_thread_ = std::this_thread::get_id();
+  bool collecting_here_ = false;  // TakeTyped on the window's thread is delivering keys
+  std::mutex mutex_;              // typed_ and collectors_, shared with a worker thread
+  int collectors_ = 0;
   std::string typed_;
 };
 

@@ -3,9 +3,18 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "ovitra/app/ui/exchange_worker.h"
+
 namespace ovitra::ui {
 
 PromptAnswer QtPrompter::Show(std::string_view text, PromptButtons buttons) {
+  // An operation on a worker thread waits while the box is shown on the window's thread.
+  PromptAnswer answer = PromptAnswer::Ok;
+  RunOnGuiThread([&] { answer = ShowHere(text, buttons); });
+  return answer;
+}
+
+PromptAnswer QtPrompter::ShowHere(std::string_view text, PromptButtons buttons) {
   // A "\r" in a message is a line break.
   QString shown = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));

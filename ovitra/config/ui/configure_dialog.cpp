@@ -22,6 +22,7 @@
 #include <algorithm>
 
 #include "ovitra/app/ui/control_id.h"
+#include "ovitra/app/ui/exchange_worker.h"
 #include "ovitra/app/ui/mnemonic.h"
 #include "ovitra/config/download.h"
 #include "ovitra/config/quickint_file.h"
@@ -90,6 +91,65 @@ QLineEdit* SwitchEdit(int id) {
   return edit;
 }
 
+// The dialog as an upload or download on a worker thread sees it: every call runs on the
+// window's thread, while the transfer waits.
+class WindowThreadConfigureView final : public ConfigureView {
+ public:
+  explicit WindowThreadConfigureView(ConfigureView& dialog) : dialog_(dialog) {}
+
+  void ShowStatus(std::string_view text) override {
+    RunOnGuiThread([&] { dialog_.ShowStatus(text); });
+  }
+  void ShowDetail(std::string_view text) override {
+    RunOnGuiThread([&] { dialog_.ShowDetail(text); });
+  }
+  void ShowProgress(bool visible) override {
+    RunOnGuiThread([&] { dialog_.ShowProgress(visible); });
+  }
+  void SetProgressPosition(int position) override {
+    RunOnGuiThread([&] { dialog_.SetProgressPosition(position); });
+  }
+  MicrType SelectedMicrType() const override {
+    MicrType type = MicrType::None;
+    RunOnGuiThread([&] { type = dialog_.SelectedMicrType(); });
+    return type;
+  }
+  void SelectMicrType(MicrType type) override {
+    RunOnGuiThread([&] { dialog_.SelectMicrType(type); });
+  }
+  SwitchTexts ShownSwitchTexts() const override {
+    SwitchTexts texts;
+    RunOnGuiThread([&] { texts = dialog_.ShownSwitchTexts(); });
+    return texts;
+  }
+  void ShowSwitchTexts(const SwitchTexts& texts) override {
+    RunOnGuiThread([&] { dialog_.ShowSwitchTexts(texts); });
+  }
+  std::string ShownFormatCode() const override {
+    std::string code;
+    RunOnGuiThread([&] { code = dialog_.ShownFormatCode(); });
+    return code;
+  }
+  void ShowFormatCode(std::string_view code) override {
+    RunOnGuiThread([&] { dialog_.ShowFormatCode(code); });
+  }
+  void ShowLastSource(std::string_view source) override {
+    RunOnGuiThread([&] { dialog_.ShowLastSource(source); });
+  }
+  void SetTrailingLfLabel(std::string_view label) override {
+    RunOnGuiThread([&] { dialog_.SetTrailingLfLabel(label); });
+  }
+  void ShowDebugTrace(std::string_view trace) override {
+    RunOnGuiThread([&] { dialog_.ShowDebugTrace(trace); });
+  }
+  void RebuildForType(MicrType type) override {
+    RunOnGuiThread([&] { dialog_.RebuildForType(type); });
+  }
+
+ private:
+  ConfigureView& dialog_;
+};
+
 }  // namespace
 
 CDialogConfigure::CDialogConfigure(CTesselApp& app, ReaderConfiguration configuration, ConfigurationDocument& document,
@@ -98,7 +158,8 @@ CDialogConfigure::CDialogConfigure(CTesselApp& app, ReaderConfiguration configur
       app_(app),
       configuration_(std::move(configuration)),
       document_(document),
-      list_ports_(std::move(list_ports)) {
+      list_ports_(std::move(list_ports)),
+      worker_(new ExchangeWorker(app, this)) {
   WithId(this, 140);
   setWindowTitle(QStringLiteral("Configure"));
   BuildControls();
@@ -644,21 +705,24 @@ bool CDialogConfigure::eventFilter(QObject* watched, QEvent* event) {
 
 void CDialogConfigure::SetBusy(bool busy) {
   busy_ = busy;
-  // Each control keeps its own enabled state for afterwards.
+  // Each control keeps its own enabled state for afterwards; Cancel stops the transfer.
   controls_->setEnabled(!busy);
-  buttons_->setEnabled(!busy);
+  for (QPushButton* button : buttons_->findChildren<QPushButton*>()) button->setEnabled(!busy || button == cancel_);
+}
+
+void CDialogConfigure::RunTransfer(const std::function<void(ConfigureView&)>& transfer) {
+  SetBusy(true);
+  WindowThreadConfigureView view(*this);
+  worker_->Run([&] { transfer(view); }, app_.settings.interface_type);
+  SetBusy(false);
 }
 
 void CDialogConfigure::OnUpload() {
-  SetBusy(true);
-  UploadConfiguration(app_, configuration_, *this);
-  SetBusy(false);
+  RunTransfer([this](ConfigureView& view) { UploadConfiguration(app_, configuration_, view); });
 }
 
 void CDialogConfigure::OnDownload() {
-  SetBusy(true);
-  DownloadConfiguration(app_, configuration_, *this);
-  SetBusy(false);
+  RunTransfer([this](ConfigureView& view) { DownloadConfiguration(app_, configuration_, view); });
 }
 
 void CDialogConfigure::OnDesignTessel() {
@@ -728,7 +792,11 @@ void CDialogConfigure::accept() {
 }
 
 void CDialogConfigure::reject() {
-  if (busy_) return;  // an upload or download ends first
+  if (busy_) {
+    // Cancel, Escape or closing the window stop the upload or download safely; the dialog stays.
+    if (worker_->Cancel()) cancel_->setEnabled(false);
+    return;
+  }
   QDialog::reject();
 }
 
@@ -736,12 +804,10 @@ void CDialogConfigure::reject() {
 
 void CDialogConfigure::ShowStatus(std::string_view text) {
   status_->setText(Text(text));
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void CDialogConfigure::ShowDetail(std::string_view text) {
   detail_->setText(Text(text));
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void CDialogConfigure::ShowProgress(bool visible) {
@@ -750,7 +816,6 @@ void CDialogConfigure::ShowProgress(bool visible) {
 
 void CDialogConfigure::SetProgressPosition(int position) {
   progress_->setValue(position);
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 MicrType CDialogConfigure::SelectedMicrType() const {

@@ -24,6 +24,8 @@ class QRadioButton;
 
 namespace ovitra::ui {
 
+class ExchangeWorker;
+
 // Configure (dialog 140): one reader configuration, edited through option controls that
 // are packed into its switch texts, uploaded from and downloaded to the reader. It works
 // on its own copy; the caller takes Configuration() back when it ends with OK. While it
@@ -59,6 +61,8 @@ class CDialogConfigure final : public QDialog, private ConfigureView {
   void ApplyTesselFormatRule();
   void OnUpload();
   void OnDownload();
+  // Runs an upload or download on the worker thread with the controls disabled but Cancel.
+  void RunTransfer(const std::function<void(ConfigureView&)>& transfer);
   void SetBusy(bool busy);
   void OnDesignTessel();
   void OnEditTessel();
@@ -87,6 +91,7 @@ class CDialogConfigure final : public QDialog, private ConfigureView {
   ConfigurationDocument& document_;
   std::function<std::vector<platform::SerialPortInfo>()> list_ports_;
   SwitchOptions options_;
+  ExchangeWorker* worker_;  // runs uploads and downloads; a child of the dialog
   bool busy_ = false;
 
   // Everything an upload or download disables: the controls, and the buttons below the status lines.

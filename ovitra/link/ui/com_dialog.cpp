@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "ovitra/app/ui/control_id.h"
+#include "ovitra/app/ui/exchange_worker.h"
 #include "ovitra/app/ui/mnemonic.h"
 #include "ovitra/link/communication_setup.h"
 #include "ovitra/link/usb_transport.h"
@@ -62,10 +63,34 @@ QString DeviceText(const std::string& path, const std::string& stable_name) {
   return text;
 }
 
+// The dialog as Auto Detect on a worker thread sees it: every call runs on the window's
+// thread, while the search waits.
+class WindowThreadDetectView final : public DetectView {
+ public:
+  explicit WindowThreadDetectView(DetectView& dialog) : dialog_(dialog) {}
+  void SetStatus(std::string_view text) override {
+    RunOnGuiThread([&] { dialog_.SetStatus(text); });
+  }
+  void SetProgress(int percent) override {
+    RunOnGuiThread([&] { dialog_.SetProgress(percent); });
+  }
+  void ShowPort(int port_number) override {
+    RunOnGuiThread([&] { dialog_.ShowPort(port_number); });
+  }
+  bool CancelRequested() override {
+    bool requested = false;
+    RunOnGuiThread([&] { requested = dialog_.CancelRequested(); });
+    return requested;
+  }
+
+ private:
+  DetectView& dialog_;
+};
+
 }  // namespace
 
 CComDialog::CComDialog(CTesselApp& app, std::vector<platform::SerialPortInfo> system_ports, QWidget* parent)
-    : QDialog(parent), app_(app) {
+    : QDialog(parent), app_(app), worker_(new ExchangeWorker(app, this)) {
   WithId(this, 131);
   setWindowTitle(QStringLiteral("Communication Setup"));
 
@@ -102,6 +127,7 @@ CComDialog::CComDialog(CTesselApp& app, std::vector<platform::SerialPortInfo> sy
   auto* ok = WithId(new QPushButton(QStringLiteral("OK")), 1);
   ok->setDefault(true);
   auto* cancel = WithId(new QPushButton(QStringLiteral("Cancel")), 2);
+  cancel_button_ = cancel;
   auto* test = WithId(new QPushButton(QStringLiteral("Test")), 1013);
   for (QPushButton* button : {cancel, test, detect_, reset_usb_}) button->setAutoDefault(false);
   GiveMnemonic(reset_usb_, QLatin1Char('R'));
@@ -263,16 +289,22 @@ CommunicationSettings CComDialog::Chosen() const {
 }
 
 void CComDialog::SetBusy(bool busy, QWidget* keep_enabled) {
+  // Cancel stays enabled: it stops the test or the search.
   for (QWidget* control : controls_) {
-    if (control != keep_enabled) control->setEnabled(!busy);
+    if (control != keep_enabled && control != cancel_button_) control->setEnabled(!busy);
   }
-  if (!busy) reset_usb_->setEnabled(usb_->isChecked());
+  if (!busy) {
+    reset_usb_->setEnabled(usb_->isChecked());
+    cancel_button_->setEnabled(true);
+  }
 }
 
 void CComDialog::OnTest() {
   SetStatus(kTestingMessage);
   SetBusy(true, nullptr);
-  const std::string status = TestCommunication(app_, Chosen());
+  const CommunicationSettings chosen = Chosen();
+  std::string status;
+  worker_->Run([&] { status = TestCommunication(app_, chosen); }, chosen.interface_type);
   SetBusy(false, nullptr);
   SetStatus(status);
 }
@@ -288,7 +320,7 @@ void CComDialog::OnResetUsb() {
 
 void CComDialog::OnAutoDetect() {
   if (detecting_) {
-    cancel_ = true;
+    StopRunning();
     return;
   }
   detecting_ = true;
@@ -298,7 +330,9 @@ void CComDialog::OnAutoDetect() {
   SetBusy(true, detect_);
   const std::vector<int> ports = ports_.InListOrder();
   const std::size_t first = port_->currentIndex() < 0 ? 0 : static_cast<std::size_t>(port_->currentIndex());
-  const DetectResult result = AutoDetect(app_, ports, first, *this);
+  DetectResult result;
+  WindowThreadDetectView view(*this);
+  worker_->Run([&] { result = AutoDetect(app_, ports, first, view); }, kInterfaceRs232);
   if (result.found) {
     baud_->setCurrentIndex(result.baud_index);
     parity_->setCurrentIndex(result.parity_index);
@@ -312,8 +346,17 @@ void CComDialog::OnAutoDetect() {
   cancel_ = false;
 }
 
+void CComDialog::StopRunning() {
+  if (detecting_) cancel_ = true;
+  if (worker_->Cancel()) cancel_button_->setEnabled(false);
+}
+
 void CComDialog::done(int result) {
-  if (detecting_) return;  // the search ends by its Stop button first
+  // Cancel, Escape or closing the window stop a test or search first; the dialog stays.
+  if (worker_->Running()) {
+    StopRunning();
+    return;
+  }
   QDialog::done(result);
 }
 
@@ -330,8 +373,7 @@ void CComDialog::ShowPort(int port_number) {
 }
 
 bool CComDialog::CancelRequested() {
-  // The only control that takes clicks during the search is Stop Detect.
-  QApplication::processEvents(QEventLoop::AllEvents);
+  // Stop Detect (or Cancel) was handled by the window's thread while the search ran.
   return cancel_;
 }
 

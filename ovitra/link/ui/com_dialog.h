@@ -17,14 +17,18 @@ class QRadioButton;
 
 namespace ovitra::ui {
 
+class ExchangeWorker;
+
 // The id of the "Fast exchange" check box, saved with the communication settings.
 inline constexpr int kFastExchangeId = 1400;
 
 // Communication Setup (dialog 131): the interface and serial line settings, with Test,
 // Auto Detect RS232 Parameters and Reset USBKB Port. The interface radio buttons act on
 // the application at once; the rest is applied by OK (and, for its run only, by Test).
-// Each port is listed as COMn; its device path and /dev/serial/by-id name stand beside
-// the number in the opened list and under it for the chosen port.
+// Test and Auto Detect run on a worker thread; while one runs, Cancel (and Stop Detect)
+// stop it after the command in flight and the dialog stays open. Each port is listed as
+// COMn; its device path and /dev/serial/by-id name stand beside the number in the opened
+// list and under it for the chosen port.
 class CComDialog final : public QDialog, private DetectView {
  public:
   // `system_ports` lists the serial ports the system knows.
@@ -41,6 +45,8 @@ class CComDialog final : public QDialog, private DetectView {
   void OnResetUsb();
   void OnAutoDetect();
   void SetBusy(bool busy, QWidget* keep_enabled);
+  // Asks a running test or search to stop after the command in flight.
+  void StopRunning();
   void SelectPort(int number);
   void ShowPortDevice();
 
@@ -51,6 +57,7 @@ class CComDialog final : public QDialog, private DetectView {
   bool CancelRequested() override;
 
   CTesselApp& app_;
+  ExchangeWorker* worker_;  // runs Test and Auto Detect; a child of the dialog
   SerialPortList ports_;
   bool detecting_ = false;
   bool cancel_ = false;
@@ -73,6 +80,7 @@ class CComDialog final : public QDialog, private DetectView {
   QRadioButton* data8_;
   QCheckBox* keypad_;
   QCheckBox* fast_;
+  QPushButton* cancel_button_;
   std::vector<QWidget*> controls_;  // everything a long operation disables
 };
 
