@@ -176,6 +176,7 @@ int ClosePlain() {
   Session& s = S();
   std::shared_ptr<Wardel> device;
   std::uint64_t ended = 0;
+  LocalDelegate::Deliveries closed;
   {
     const std::lock_guard lock(s.open_lock);
     {
@@ -187,13 +188,17 @@ int ClosePlain() {
     if (device) {
       device->Attach(nullptr);
       ended = s.global->Detach();
-      s.global->ReportDeviceState(nullptr, 0);
+      closed = s.global->ReportDeviceStateDelivered(nullptr, 0);
     }
   }
   if (device) {
     s.global->WaitForCallbacks(ended);
     Release(std::move(device));
   }
+  // The close's own notification has been delivered too when the close returns: a program may
+  // end, and take down what its callbacks use, as soon as CloseDevice has returned. The wait is
+  // outside the open lock, so the callbacks may open and close.
+  for (const std::shared_future<void>& delivery : closed) delivery.wait();
   return 0;
 }
 

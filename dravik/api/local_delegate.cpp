@@ -133,15 +133,21 @@ void LocalDelegate::Leave(std::uint64_t generation) {
   gate_changed_.notify_all();
 }
 
-void LocalDelegate::Dispatch(std::uint64_t generation, std::function<void()> body) {
-  StartEventWorker([self = shared_from_this(), generation, body = std::move(body)] {
-    if (!self->Enter(generation)) return;
-    try {
-      body();
-    } catch (...) {
+std::shared_future<void> LocalDelegate::Dispatch(std::uint64_t generation, std::function<void()> body) {
+  const auto done = std::make_shared<std::promise<void>>();
+  std::shared_future<void> delivered = done->get_future().share();
+  const bool started = StartEventWorker([self = shared_from_this(), generation, body = std::move(body), done] {
+    if (self->Enter(generation)) {
+      try {
+        body();
+      } catch (...) {
+      }
+      self->Leave(generation);
     }
-    self->Leave(generation);
+    done->set_value();
   });
+  if (!started) done->set_value();
+  return delivered;
 }
 
 void LocalDelegate::DispatchText(std::uint64_t generation, Callback which, std::string text) {
@@ -161,14 +167,19 @@ void LocalDelegate::ReportError(Wardel* device, int /*code*/, const char* text) 
 }
 
 void LocalDelegate::ReportDeviceState(Wardel* device, int state) {
+  ReportDeviceStateDelivered(device, state);
+}
+
+LocalDelegate::Deliveries LocalDelegate::ReportDeviceStateDelivered(Wardel* device, int state) {
   const auto generation = Admit(device);
-  if (!generation || device_state_.exchange(state) == state) return;
-  Dispatch(*generation, [this] {
-    if (const auto callback = GetCallback<DravikStateCallback>(kConnection)) callback(DeviceState());
-  });
-  Dispatch(*generation, [this] {
-    if (const auto callback = GetCallback<DravikStateCallback>(kDeviceState)) callback(DeviceState());
-  });
+  if (!generation || device_state_.exchange(state) == state) return {};
+  return {Dispatch(*generation,
+                   [this] {
+                     if (const auto callback = GetCallback<DravikStateCallback>(kConnection)) callback(DeviceState());
+                   }),
+          Dispatch(*generation, [this] {
+            if (const auto callback = GetCallback<DravikStateCallback>(kDeviceState)) callback(DeviceState());
+          })};
 }
 
 void LocalDelegate::ReportCardDataState(Wardel* device, int state) {

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <list>
 #include <map>
 #include <memory>
@@ -88,8 +89,14 @@ public:
   // a connection's reader thread).
   static bool InsideCallback();
 
+  // Each is ready once its callback has run, or has been skipped.
+  using Deliveries = std::vector<std::shared_future<void>>;
+
   void ReportError(Wardel* device, int code, const char* text) override;
   void ReportDeviceState(Wardel* device, int state) override;
+  // As ReportDeviceState, with the deliveries of the callbacks it raised, for a close that
+  // returns only once its own notification has been delivered.
+  Deliveries ReportDeviceStateDelivered(Wardel* device, int state);
   void ReportCardDataState(Wardel* device, int state) override;
   void ReportNotification(Wardel* device, std::uint16_t id, const std::uint8_t* data, std::size_t length) override;
   void ReportResponse(const char* text) override;
@@ -105,7 +112,7 @@ private:
   bool Enter(std::uint64_t generation);
   void Leave(std::uint64_t generation);
   // Runs the body on an event worker, unless the attachment has ended by then.
-  void Dispatch(std::uint64_t generation, std::function<void()> body);
+  std::shared_future<void> Dispatch(std::uint64_t generation, std::function<void()> body);
   void DispatchText(std::uint64_t generation, Callback which, std::string text);
 
   StringRing strings_;

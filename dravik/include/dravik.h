@@ -34,8 +34,8 @@
  * Callbacks may call the library, including CloseDevice / CloseDeviceEx. After CloseDevice or
  * CloseDeviceEx returns, no callback of the closed reader runs; to ensure that, a close waits
  * for the reader's callbacks that are running on other threads, so do not close while holding
- * a lock that your callbacks take. (CloseDevice itself then raises the connection callbacks
- * with state 0 as the close's own notification.)
+ * a lock that your callbacks take. (CloseDevice itself raises the connection callbacks with
+ * state 0 as the close's own notification, and returns once they have run.)
  *
  * Result codes: see DravikResultCode; GetResultText turns one into a sentence. Functions
  * that return a text report their failure by an empty text and leave the reason in

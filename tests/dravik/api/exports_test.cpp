@@ -230,6 +230,36 @@ TEST_F(Exports, NoCallbackOfAClosedHandleRunsAfterCloseReturns) {
   EXPECT_EQ(Recorded().Count("notification:1024:010203"), 0);
 }
 
+void OnSlowConnection(int state) {
+  std::this_thread::sleep_for(200ms);
+  OnConnection(state);
+}
+// Calls the library from within the close's own notification.
+void OnReopeningDeviceState(int state) {
+  if (state != 0) return;
+  OpenDevice(WardelText());
+  Recorded().Add("reopened:" + std::to_string(IsDeviceConnected()));
+}
+
+// A program may end, and take down what its callbacks use, as soon as CloseDevice has returned.
+TEST_F(Exports, CloseReturnsOnceItsOwnNotificationHasBeenDeliveredEvenToACallbackThatOpensAgain) {
+  OnDeviceConnectionStateChanged(&OnSlowConnection);
+  ASSERT_EQ(OpenDevice(WardelText()), 0);
+  ASSERT_TRUE(Recorded().WaitFor("connection:1"));
+  EXPECT_EQ(CloseDevice(), 0);
+  EXPECT_EQ(Recorded().Count("connection:0"), 1);
+
+  DravusDeviceStateChangedNotify(&OnReopeningDeviceState);
+  ASSERT_EQ(OpenDevice(WardelText()), 0);
+  ASSERT_TRUE(Recorded().WaitFor("connection:1"));
+  Recorded().Clear();
+  EXPECT_EQ(CloseDevice(), 0);
+  EXPECT_EQ(Recorded().Count("connection:0"), 1);
+  EXPECT_EQ(Recorded().Count("reopened:1"), 1);
+  EXPECT_EQ(IsDeviceConnected(), 1);
+  DravusDeviceStateChangedNotify(nullptr);
+}
+
 TEST_F(Exports, VersionComesFromTheProject) {
   EXPECT_TRUE(std::string(GetSDKVersion()).ends_with(".0"));
   EXPECT_EQ(std::count(GetSDKVersion(), GetSDKVersion() + std::string(GetSDKVersion()).size(), '.'), 3);
