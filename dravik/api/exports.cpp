@@ -28,10 +28,13 @@ constexpr std::size_t kResponseLimit = 26112;  // the ring a plain response is d
 constexpr std::size_t kExResponseLimit = 4096;
 constexpr std::size_t kSerialCacheLimit = 127;
 
+// Copies outlive the handle on worker threads; the last one to go must end the device, and with
+// it the reader thread that may be reporting to the receiver, before the receiver. Members end in
+// the reverse order of their declaration.
 struct ExDevice {
   std::string text;
-  std::shared_ptr<Wardel> device;
   std::shared_ptr<LocalDelegate> receiver;
+  std::shared_ptr<Wardel> device;
 };
 
 struct Session {
@@ -492,7 +495,7 @@ DRAVIK_API DravikHandle DRAVIK_CALL OpenDeviceEx(const char* device_text) {
     device->Attach(receiver.get());
     if (device->HasConnection()) receiver->ReportDeviceState(device.get(), 1);
     const std::lock_guard state(s.state_mutex);
-    s.handles.push_back({text, device, receiver});
+    s.handles.push_back({text, receiver, device});
     return device.get();
   });
 }
