@@ -6,6 +6,10 @@
 
 namespace platform {
 
+// The keyboard filter driver's device that wedge readers' commands go to when the settings
+// name none: "\\.\VN_KBS_0" on Windows; empty (none) elsewhere.
+extern const char* const kDefaultKeyboardDevice;
+
 // An open character device (a keyboard-wedge device, a terminal, a pipe), raw when it is
 // a terminal so that bytes pass one by one and nothing is echoed. Closed with the object.
 class CharacterDevice {
@@ -28,8 +32,13 @@ public:
   std::string ReadAvailable();
 
 private:
+#ifdef _WIN32
+  explicit CharacterDevice(void* handle) : handle_(handle) {}
+  void* handle_;  // HANDLE
+#else
   explicit CharacterDevice(int fd) : fd_(fd) {}
   int fd_;
+#endif
 };
 
 }  // namespace platform

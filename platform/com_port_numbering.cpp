@@ -33,12 +33,12 @@ std::map<int, std::string> ComPortNumbering::All() const {
 
 std::optional<std::string> ComPortNumbering::PathFor(int number) const {
   if (number < 1 || number > kMaxNumber) return std::nullopt;
-  auto path = store_.ReadString(kGroup, ComName(number));
-  if (path && path->empty()) return std::nullopt;
-  return path;
+  if (auto path = store_.ReadString(kGroup, ComName(number)); path && !path->empty()) return path;
+  return SystemComPath(number);
 }
 
 int ComPortNumbering::NumberFor(std::string_view path) {
+  if (const auto number = SystemComNumber(path)) return *number;
   const auto numbers = All();
   for (const auto& [number, known] : numbers) {
     if (known == path) return number;
@@ -55,6 +55,7 @@ int ComPortNumbering::NumberFor(std::string_view path) {
 
 std::optional<int> ComPortNumbering::NumberForName(std::string_view name) {
   if (const auto number = ParseComName(name)) return number;
+  if (const auto number = SystemComNumber(name)) return number;
   if (!name.empty() && name.front() == '/') {
     const int number = NumberFor(name);
     if (number != 0) return number;

@@ -37,6 +37,13 @@ class ComPortNumbering {
 
 // "COM" + n.
 std::string ComName(int number);
+
+// Where the system itself names its ports COMn (Windows): the device path of COMn
+// ("\\.\COMn"), and the number of such a path or name. Nothing on systems without COM
+// names. A number recorded in the settings names its path first; the system's path is
+// what a number without a record names.
+std::optional<std::string> SystemComPath(int number);
+std::optional<int> SystemComNumber(std::string_view path);
 // n of a text "COMn" (any letter case) with n in 1-99, else nullopt.
 std::optional<int> ParseComName(std::string_view text);
 

@@ -48,8 +48,9 @@ struct IoResult {
   std::size_t count = 0;  // bytes moved, also on a time-out or cancel of a partial write
 };
 
-// Which step of preparing a line failed.
-enum class ConfigureResult { kOk, kGetStateFailed, kSetStateFailed };
+// Which step of preparing a line failed. The time-outs and queue sizes are set only
+// where the driver has them (Windows); elsewhere those steps cannot fail.
+enum class ConfigureResult { kOk, kGetStateFailed, kSetStateFailed, kSetTimeoutsFailed, kSetQueuesFailed };
 
 // One open serial device: a real port, a USB adapter or a pseudo-terminal.
 //

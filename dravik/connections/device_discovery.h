@@ -18,7 +18,11 @@
 namespace dravik {
 
 // The Bluetooth LE connection module, looked for in the module directory.
+#ifdef _WIN32
+inline constexpr const char* kBluetoothModuleName = "DravikBLE.DLL";
+#else
 inline constexpr const char* kBluetoothModuleName = "DravikBLE.so";
+#endif
 // The device list is kept in 4096 bytes with its terminator; entries that no longer fit
 // are left out of the list and the map.
 inline constexpr std::size_t kDeviceListLimit = 4095;

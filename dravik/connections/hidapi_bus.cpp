@@ -1,4 +1,5 @@
 #include "dravik/connections/hidapi_bus.h"
+#include "dravik/connections/system_hid_bus.h"
 
 #include <fcntl.h>
 #include <hidapi.h>
@@ -184,6 +185,11 @@ std::unique_ptr<HidDevice> HidapiBus::Open(const std::string& path) {
     if (!first_seen || std::chrono::steady_clock::now() - *first_seen > kSettleTime) return nullptr;
     std::this_thread::sleep_for(kOpenRetryPause);
   }
+}
+
+HidBus& DeviceHidBus() {
+  static HidapiBus hidapi;
+  return hidapi;
 }
 
 }  // namespace dravik

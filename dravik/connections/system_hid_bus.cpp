@@ -6,7 +6,6 @@
 
 #include "dravik/connections/connection_module.h"
 #include "dravik/connections/diagnostics.h"
-#include "dravik/connections/hidapi_bus.h"
 #include "dravik/connections/simulator_bus.h"
 #include "dravik/connections/simulator_contract.h"
 
@@ -38,9 +37,9 @@ HidBus& ChosenBus() {
   static const std::unique_ptr<HidBus> chosen = []() -> std::unique_ptr<HidBus> {
     const char* names = std::getenv(kSimulatorVariable);
     if (names != nullptr && *names != '\0') return SimulatorOrNothing(names);
-    return std::make_unique<HidapiBus>();
+    return nullptr;
   }();
-  return *chosen;
+  return chosen ? *chosen : DeviceHidBus();
 }
 
 }  // namespace

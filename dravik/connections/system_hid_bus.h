@@ -11,12 +11,15 @@ inline constexpr const char* kSimulatorVariable = "DRAVIK_SIMULATOR";
 // The HID bus the library uses, chosen once per process: the bus given to UseHidBus; else,
 // when DRAVIK_SIMULATOR names simulated readers, the simulator module's bus (found in the
 // module directory; when it cannot be loaded the library says why and sees no HID device);
-// otherwise the real devices through hidapi.
+// otherwise the system's own devices (DeviceHidBus).
 HidBus& SystemHidBus();
 
 // Makes SystemHidBus answer `bus`, which must outlive every use. For programs that link the
 // library's code together with a bus of their own (the tests with the simulated readers);
 // call it before anything opens or lists a device.
 void UseHidBus(HidBus& bus);
+
+// The system's own HID devices: hidapi on Linux, the HID class driver on Windows.
+HidBus& DeviceHidBus();
 
 }  // namespace dravik

@@ -62,9 +62,11 @@
 #define DRAVIK_CALL
 #endif
 
-/** Marks the functions the library exports. */
-#if defined(_WIN32)
-#define DRAVIK_API __declspec(dllexport)
+/** Marks the functions the library exports (on Windows, imports them from dravik.dll). */
+#if defined(_WIN32) && defined(DRAVIK_NO_IMPORT)
+#define DRAVIK_API /* the library itself: its .def file names what dravik.dll exports */
+#elif defined(_WIN32)
+#define DRAVIK_API __declspec(dllimport)
 #elif defined(__GNUC__)
 #define DRAVIK_API __attribute__((visibility("default")))
 #else

@@ -1,11 +1,10 @@
 #include "ovitra/cli/console_prompter.h"
 
-#include <unistd.h>
-
 #include <iostream>
 #include <string>
 
 #include "ovitra/app/communicate_with_micr.h"
+#include "platform/console.h"
 
 namespace ovitra::cli {
 namespace {
@@ -61,7 +60,7 @@ PromptAnswer ConsolePrompter::Show(std::string_view text, PromptButtons buttons)
   const bool yes_no = buttons == PromptButtons::YesNo;
   const PromptAnswer positive = yes_no ? PromptAnswer::Yes : PromptAnswer::Ok;
   const PromptAnswer negative = yes_no ? PromptAnswer::No : PromptAnswer::Cancel;
-  if (!isatty(STDIN_FILENO)) {
+  if (!platform::IsTerminal(platform::StandardStream::kInput)) {
     const PromptAnswer answer = default_answer_ == positive ? positive : negative;
     err_ << "(no terminal to ask; answered " << (answer == positive ? (yes_no ? "Yes" : "OK") : (yes_no ? "No" : "Cancel"))
          << ")\n";

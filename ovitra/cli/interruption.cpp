@@ -1,7 +1,5 @@
 #include "ovitra/cli/interruption.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <string_view>
 
@@ -19,14 +17,14 @@ constexpr std::string_view kSecondSignal =
     "what was sent; run `ovitra-cli connect` to check it, and download the configuration again if a download "
     "was running.\n";
 
-void OnSignal(int) {
+void OnInterrupt() {
   if (g_signals.fetch_add(1) == 0) {
     if (CancelToken* token = g_token.load()) token->Request();
-    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kFirstSignal.data(), kFirstSignal.size());
+    platform::WriteErrorNow(kFirstSignal);
     return;
   }
-  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kSecondSignal.data(), kSecondSignal.size());
-  _exit(kExitInterrupted);
+  platform::WriteErrorNow(kSecondSignal);
+  platform::ExitNow(kExitInterrupted);
 }
 
 }  // namespace
@@ -35,16 +33,11 @@ InterruptGuard::InterruptGuard(ReaderLink& link) : link_(link) {
   g_signals.store(0);
   g_token.store(&token_);
   link_.SetCancelToken(&token_);
-  struct sigaction action {};
-  action.sa_handler = OnSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, &previous_int_);
-  sigaction(SIGTERM, &action, &previous_term_);
+  scope_.emplace(OnInterrupt);
 }
 
 InterruptGuard::~InterruptGuard() {
-  sigaction(SIGINT, &previous_int_, nullptr);
-  sigaction(SIGTERM, &previous_term_, nullptr);
+  scope_.reset();
   link_.SetCancelToken(nullptr);
   g_token.store(nullptr);
 }

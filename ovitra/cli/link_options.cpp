@@ -60,14 +60,15 @@ std::vector<AcceptedOption> WithLinkOptions(std::initializer_list<AcceptedOption
 LinkSession::LinkSession(std::ostream& err)
     : prompter_(err, PromptAnswer::No),
       usb_(LinkedDravikExports()),
-      app_(store_, AppServices{clock_, prompter_, tracing_opener_, &keyboard_, &keystrokes_, &usb_}) {
+      app_(*store_, AppServices{clock_, prompter_, tracing_opener_, &keyboard_, &keystrokes_, &usb_}) {
   app_.LoadSettings();
   // The command line keeps using the port saved last; the window program chooses anew.
-  if (const auto port = store_.ReadInt(settings_key::kGroup, settings_key::kSerialPortIndex);
+  if (const auto port = store_->ReadInt(settings_key::kGroup, settings_key::kSerialPortIndex);
       port && IsValidSetting(settings_key::kSerialPortIndex, *port)) {
     app_.settings.serial_port = static_cast<std::uint8_t>(*port);
   }
-  keyboard_.SetPath(store_.ReadString(settings_key::kWedgeGroup, settings_key::kKeyboardDevice).value_or(""));
+  keyboard_.SetPath(store_->ReadString(settings_key::kWedgeGroup, settings_key::kKeyboardDevice)
+                        .value_or(platform::kDefaultKeyboardDevice));
 }
 
 std::optional<int> LinkSession::ResolvePort(std::string_view name, std::string& problem) {
@@ -208,11 +209,10 @@ void LinkSession::ExplainPortTrouble(std::ostream& err) {
 bool LinkSession::SaveIfAsked(const ParsedArguments& parsed, std::ostream& err) {
   if (!parsed.Has("save")) return true;
   if (const auto value = parsed.Value("keyboard-device")) {
-    store_.WriteString(settings_key::kWedgeGroup, settings_key::kKeyboardDevice, *value);
+    store_->WriteString(settings_key::kWedgeGroup, settings_key::kKeyboardDevice, *value);
   }
   if (!app_.SaveSettings()) {
-    err << "The settings could not be saved; check that the settings folder ($XDG_CONFIG_HOME or ~/.config) is "
-           "writable.\n";
+    err << "The settings could not be saved; check that " << platform::kUserSettingsPlace << " is writable.\n";
     return false;
   }
   return true;

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,8 +17,8 @@
 #include "ovitra/link/device_keystrokes.h"
 #include "ovitra/link/keystroke_source.h"
 #include "ovitra/link/usb_bridge.h"
-#include "platform/evdev_keyboard.h"
-#include "platform/qt/qsettings_store.h"
+#include "platform/reader_keyboard.h"
+#include "platform/user_settings.h"
 
 namespace ovitra::cli {
 
@@ -38,8 +39,8 @@ class WedgeKeystrokes final : public KeystrokeSource {
   DeviceKeyboardDriver& driver_;
 };
 
-// What a reader command works with: the saved settings (QSettings; XDG_CONFIG_HOME
-// points them elsewhere), the system's serial ports and wedge device, and the
+// What a reader command works with: the saved settings (the user's settings; on Linux
+// XDG_CONFIG_HOME points them elsewhere), the system's serial ports and wedge device, and the
 // application object, with the command line's transport options applied.
 class LinkSession {
  public:
@@ -70,7 +71,7 @@ class LinkSession {
   bool SaveIfAsked(const ParsedArguments& parsed, std::ostream& err);
 
  private:
-  platform::QSettingsStore store_;
+  std::unique_ptr<platform::SettingsStore> store_ = platform::OpenUserSettings();
   SystemClock clock_;
   ConsolePrompter prompter_;
   SystemSerialPortOpener opener_;
@@ -78,7 +79,7 @@ class LinkSession {
   DeviceKeyboardDriver keyboard_;
   WedgeKeystrokes keystrokes_{keyboard_};
   UsbBridge usb_;
-  platform::EvdevKeyboard usb_keyboard_;
+  platform::ReaderKeyboard usb_keyboard_;
   DeviceKeystrokes usb_keystrokes_{usb_keyboard_};
   std::string usb_keyboard_path_;  // empty: found by the readers' vendor ID
   // With --trace every interface's traffic goes through these.

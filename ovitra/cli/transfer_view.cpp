@@ -1,12 +1,11 @@
 #include "ovitra/cli/transfer_view.h"
 
-#include <unistd.h>
-
 #include <ostream>
 #include <string>
 
 #include "ovitra/cli/command_registry.h"
 #include "ovitra/cli/fleet.h"
+#include "platform/console.h"
 
 namespace ovitra::cli {
 namespace {
@@ -18,7 +17,7 @@ constexpr int kBarWidth = 40;
 ConsoleTransferView::ConsoleTransferView(const ReaderConfiguration& configuration, std::ostream& err)
     : HeldConfigureView(configuration),
       err_(err),
-      draw_bar_(isatty(STDERR_FILENO) == 1),
+      draw_bar_(platform::IsTerminal(platform::StandardStream::kError)),
       report_progress_(IsFleetMember()) {}
 
 void ConsoleTransferView::ShowStatus(std::string_view text) {

@@ -31,6 +31,18 @@ std::string LineErrorText(const platform::LineStatus& errors) {
   return "Com error detected";
 }
 
+// The text of a port that opened but could not be set up.
+std::string ConfigureErrorText(platform::ConfigureResult result) {
+  switch (result) {
+    case platform::ConfigureResult::kGetStateFailed: return "Can't GetCommState";
+    case platform::ConfigureResult::kSetTimeoutsFailed: return "Can't SetCommTimeouts";
+    case platform::ConfigureResult::kSetQueuesFailed: return "Can't SetupComm";
+    case platform::ConfigureResult::kSetStateFailed:
+    case platform::ConfigureResult::kOk: break;
+  }
+  return "Can't SetCommState";
+}
+
 }  // namespace
 
 bool ContainsResetCommand(std::string_view command) {
@@ -57,10 +69,9 @@ std::unique_ptr<platform::SerialLine> OpenSettingsSerialLine(const LinkEnvironme
   const platform::ConfigureResult configured =
       line_settings ? opened.line->Configure(*line_settings) : platform::ConfigureResult::kSetStateFailed;
   if (configured != platform::ConfigureResult::kOk) {
-    error = configured == platform::ConfigureResult::kGetStateFailed ? "Can't GetCommState" : "Can't SetCommState";
+    error = ConfigureErrorText(configured);
     return nullptr;
   }
-  // Time-outs are given with each read and write, and the driver's queues are its own.
   return std::move(opened.line);
 }
 

@@ -10,6 +10,8 @@
 
 namespace platform {
 
+const char* const kDefaultKeyboardDevice = "";
+
 CharacterDevice::OpenResult CharacterDevice::Open(const std::string& path) {
   const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return {nullptr, std::strerror(errno)};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/com_port_numbering.h"
 #include "tests/support/link_fixture.h"
 
 namespace ovitra {
@@ -176,15 +177,19 @@ TEST(OpenPort, OpensTheChosenPortWithTheSettingsOrSaysWhyNot) {
     std::uint8_t port;
     bool busy;
     platform::ConfigureResult configure;
-    const char* error;
+    std::string error;
   };
+  // A number nothing was recorded for names the system's own COM7 where it has COM names.
+  const std::string com7 = platform::SystemComPath(7).value_or("COM7");
   const Case cases[] = {
       {"opens", 1, false, platform::ConfigureResult::kOk, ""},
       {"no port chosen", 0, false, platform::ConfigureResult::kOk, "No serial port established"},
-      {"unknown COM number", 7, false, platform::ConfigureResult::kOk, "Can't open serial port COM7"},
+      {"unknown COM number", 7, false, platform::ConfigureResult::kOk, "Can't open serial port " + com7},
       {"held by another program", 1, true, platform::ConfigureResult::kOk, "Can't open serial port /dev/sim0"},
       {"state unreadable", 1, false, platform::ConfigureResult::kGetStateFailed, "Can't GetCommState"},
       {"state refused", 1, false, platform::ConfigureResult::kSetStateFailed, "Can't SetCommState"},
+      {"time-outs refused", 1, false, platform::ConfigureResult::kSetTimeoutsFailed, "Can't SetCommTimeouts"},
+      {"queue sizes refused", 1, false, platform::ConfigureResult::kSetQueuesFailed, "Can't SetupComm"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -195,7 +200,7 @@ TEST(OpenPort, OpensTheChosenPortWithTheSettingsOrSaysWhyNot) {
     std::string error;
     OpenPort(f.app, error);
     EXPECT_EQ(error, c.error);
-    EXPECT_EQ(f.app.PortOpen(), std::string(c.error).empty());
+    EXPECT_EQ(f.app.PortOpen(), c.error.empty());
     EXPECT_FALSE(f.opener.open && !f.app.PortOpen()) << "a failed open leaves nothing open";
   }
 }

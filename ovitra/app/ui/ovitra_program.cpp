@@ -45,7 +45,8 @@ AppServices OvitraProgram::Services(ProgramParts& parts, GuiClock& clock, Prompt
 OvitraProgram::OvitraProgram(platform::SettingsStore& store, ProgramParts parts)
     : own_prompter_(parts.prompter == nullptr),
       print_to_pdf_(parts.print_to_pdf),
-      device_keyboard_(store.ReadString(settings_key::kWedgeGroup, settings_key::kKeyboardDevice).value_or("")),
+      device_keyboard_(store.ReadString(settings_key::kWedgeGroup, settings_key::kKeyboardDevice)
+                           .value_or(platform::kDefaultKeyboardDevice)),
       list_ports_(parts.list_ports ? parts.list_ports : &SystemAndNamedPorts),
       app_(store, Services(parts, clock_, prompter_, system_serial_, device_keyboard_, capture_)),
       recent_(store) {

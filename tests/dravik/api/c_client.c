@@ -4,7 +4,12 @@
 
 #include "dravik.h"
 
-static void on_connection(int state) { (void)state; }
+static void DRAVIK_CALL on_connection(int state) { (void)state; }
+static void DRAVIK_CALL on_error(const char* text) { (void)text; }
+static void DRAVIK_CALL on_notification(unsigned short id, const char* hex_data) {
+  (void)id;
+  (void)hex_data;
+}
 
 int main(void) {
   const char* version = GetSDKVersion();
@@ -13,7 +18,16 @@ int main(void) {
     fprintf(stderr, "GetSDKVersion gave no version\n");
     return 1;
   }
+  {
+    const char* devices = DravusGetDeviceList();
+    if (strncmp(devices, "HID://", 6) != 0 || strcmp(devices, GetDeviceList()) != 0) {
+      fprintf(stderr, "the device list \"%s\" names no simulated reader\n", devices);
+      return 1;
+    }
+  }
   OnDeviceConnectionStateChanged(on_connection);
+  OnError(on_error);
+  OnNotifcationDataEx(NULL, on_notification);
   if (OpenDevice("") != 0) {
     fprintf(stderr, "OpenDevice found no simulated reader (is DRAVIK_SIMULATOR set?)\n");
     return 1;
@@ -41,7 +55,26 @@ int main(void) {
     fprintf(stderr, "the EMV functions answered wrongly for a swipe reader\n");
     return 1;
   }
-  CloseDevice();
+  {
+    /* The card data of the Dravus family: nothing read yet. */
+    char track[128] = "";
+    int length = (int)sizeof track;
+    ClearCardDataEx(NULL);
+    DravusGetTrack2(track, &length);
+    if (track[0] != '\0') {
+      fprintf(stderr, "DravusGetTrack2 gave \"%s\" before any swipe\n", track);
+      return 1;
+    }
+  }
+  if (CloseDevice() != 0) {
+    fprintf(stderr, "CloseDevice failed\n");
+    return 1;
+  }
+  SendCommand("0003");
+  if (GetResultCode() != 5) {
+    fprintf(stderr, "a command after CloseDevice gave result %d, not 5 (no device)\n", GetResultCode());
+    return 1;
+  }
   printf("libdravik %s\n", version);
   return 0;
 }

@@ -1,0 +1,30 @@
+# The Windows package: one folder, zipped (cpack in the build folder), with the SDK and the
+# command-line programs side by side, so that the programs find dravik.dll beside them and
+# the library finds its modules in dravik\modules beside itself.
+#   dravik.dll  dravik.lib  dravik.def   the library, its import library and export list
+#   include\dravik.h  include\dravik_module.h
+#   dravik-cli.exe  ovitra-cli.exe  (and ovitra.exe when built with Qt 6)
+#   dravik\modules\DravikBLE.DLL        the simulated connection module
+#   README-Windows.txt  examples\watch_swipes.c
+set(windows_programs dravik-cli ovitra-cli)
+if(TARGET ovitra)
+  list(APPEND windows_programs ovitra)
+endif()
+install(TARGETS dravik ${windows_programs}
+  RUNTIME DESTINATION .
+  ARCHIVE DESTINATION .)
+get_target_property(dravik_api_dir dravik BINARY_DIR)
+install(FILES ${dravik_api_dir}/dravik.def DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/dravik/include/dravik.h ${PROJECT_SOURCE_DIR}/dravik/include/dravik_module.h
+        DESTINATION include)
+install(TARGETS card_sim_module LIBRARY DESTINATION ${DRAVIK_MODULE_SUBDIR} RUNTIME DESTINATION ${DRAVIK_MODULE_SUBDIR})
+install(FILES README-Windows.txt DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/examples/watch_swipes.c DESTINATION examples)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME ovitra-dravik)
+set(CPACK_PACKAGE_VENDOR "Ovitra developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_SYSTEM_NAME windows-x64)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
