@@ -4,7 +4,8 @@
 #   dravik.dll  dravik.lib  dravik.def   the library, its import library and export list
 #   include\dravik.h  include\dravik_module.h
 #   dravik-cli.exe  ovitra-cli.exe  (and ovitra.exe when built with Qt 6)
-#   dravik\modules\DravikBLE.DLL        the simulated connection module
+#   dravik\modules\                     the simulated readers (dravik-simulator.dll) and the
+#                                       simulated connection module (DravikBLE.DLL)
 #   README-Windows.txt  examples\watch_swipes.c
 set(windows_programs dravik-cli ovitra-cli)
 if(TARGET ovitra)
@@ -17,7 +18,7 @@ get_target_property(dravik_api_dir dravik BINARY_DIR)
 install(FILES ${dravik_api_dir}/dravik.def DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/dravik/include/dravik.h ${PROJECT_SOURCE_DIR}/dravik/include/dravik_module.h
         DESTINATION include)
-install(TARGETS card_sim_module LIBRARY DESTINATION ${DRAVIK_MODULE_SUBDIR} RUNTIME DESTINATION ${DRAVIK_MODULE_SUBDIR})
+install(TARGETS dravik_simulator card_sim_module LIBRARY DESTINATION ${DRAVIK_MODULE_SUBDIR})
 install(FILES README-Windows.txt DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/watch_swipes.c DESTINATION examples)
 

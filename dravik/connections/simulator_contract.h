@@ -29,7 +29,11 @@ extern "C" {
 #endif
 
 #define DRAVIK_SIMULATOR_CONTRACT_VERSION 1u
+#ifdef _WIN32
+#define DRAVIK_SIMULATOR_MODULE_NAME "dravik-simulator.dll"
+#else
 #define DRAVIK_SIMULATOR_MODULE_NAME "dravik-simulator.so"
+#endif
 
 /* One simulated device as the bus lists it. The texts need only stay valid during the
    enumeration callback. */

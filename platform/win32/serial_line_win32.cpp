@@ -179,7 +179,8 @@ class Win32SerialLine final : public SerialLine {
 
 OpenResult OpenSerialLine(const std::string& path) {
   // "COM12" alone names a file in the current folder; the device namespace names the port.
-  const std::string device = SystemComNumber(path) ? *SystemComPath(*SystemComNumber(path)) : path;
+  const auto number = SystemComNumber(path);
+  const std::string device = number ? SystemComPath(*number).value_or(path) : path;
   HANDLE handle = CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                               FILE_FLAG_OVERLAPPED, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {

@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <aclapi.h>
 
 #include "platform/shared_module.h"
 #include "platform/win32/system_error.h"
@@ -19,6 +20,52 @@ SharedModule::~SharedModule() { FreeLibrary(static_cast<HMODULE>(handle_)); }
 
 void* SharedModule::Symbol(const char* name) const {
   return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), name));
+}
+
+namespace {
+
+// Whether the access list of a file or folder lets everyone, every signed-in user or the
+// Users group write to it (for a folder: add or replace files in it).
+bool BroadGroupsMayWrite(const std::filesystem::path& path, ACCESS_MASK write_rights) {
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
+                            &descriptor) != ERROR_SUCCESS) {
+    return false;
+  }
+  bool writable = dacl == nullptr;  // no access list at all: anyone may do anything
+  const WELL_KNOWN_SID_TYPE broad[] = {WinWorldSid, WinAuthenticatedUserSid, WinBuiltinUsersSid};
+  for (DWORD i = 0; !writable && dacl != nullptr && i < dacl->AceCount; ++i) {
+    void* entry = nullptr;
+    if (!GetAce(dacl, i, &entry)) continue;
+    const auto* header = static_cast<ACE_HEADER*>(entry);
+    if (header->AceType != ACCESS_ALLOWED_ACE_TYPE || (header->AceFlags & INHERIT_ONLY_ACE) != 0) continue;
+    const auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
+    if ((allowed->Mask & write_rights) == 0) continue;
+    PSID sid = const_cast<DWORD*>(&allowed->SidStart);
+    for (WELL_KNOWN_SID_TYPE type : broad) {
+      if (IsWellKnownSid(sid, type)) writable = true;
+    }
+  }
+  LocalFree(descriptor);
+  return writable;
+}
+
+}  // namespace
+
+std::optional<std::string> WritableByOthers(const std::filesystem::path& file) {
+  constexpr ACCESS_MASK kAnyWrite = FILE_WRITE_DATA | FILE_APPEND_DATA | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE |
+                                    GENERIC_ALL | DELETE;
+  if (BroadGroupsMayWrite(file, kAnyWrite)) {
+    return "anyone may write " + file.string() + "; let only administrators and its owner change it";
+  }
+  constexpr ACCESS_MASK kFolderWrite = FILE_ADD_FILE | FILE_DELETE_CHILD | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE |
+                                       GENERIC_ALL;
+  if (const auto folder = file.parent_path(); BroadGroupsMayWrite(folder, kFolderWrite)) {
+    return "anyone may replace the files in " + folder.string() +
+           "; let only administrators and its owner change the folder";
+  }
+  return std::nullopt;
 }
 
 std::filesystem::path FileHoldingAddress(const void* address) {

@@ -9,7 +9,11 @@
 #include "dravik/connections/simulator_contract.h"
 #include "tools/card-sim/simulated_hid_bus.h"
 
+#ifdef _WIN32
+#define SIMULATOR_EXPORT extern "C" __declspec(dllexport)
+#else
 #define SIMULATOR_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 namespace {
 

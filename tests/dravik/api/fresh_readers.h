@@ -20,7 +20,7 @@ inline bool UseSimulatedReaders() {
     setenv("DRAVIK_SIMULATOR", "sabrel,wardel", 1);
     dravik::UseHidBus(*cardsim::EnvironmentBus());
     const auto config = std::filesystem::temp_directory_path() / ("dravik-api-test-" + std::to_string(getpid()));
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", config.string().c_str(), 1);
     return true;
   }();
   return done;
