@@ -19,7 +19,7 @@ int RunFleet(CommandContext& context, std::string_view command, const std::vecto
   return kExitFailed;
 }
 
-int RunOnEachPort(CommandContext& context, const Command& self, const ParsedArguments&, std::span<const OptionSpec>,
+int RunOnEachPort(CommandContext& context, const Command& self, const ParsedArguments&, std::span<const AcceptedOption>,
                   const std::function<std::vector<std::string>(const std::string& com_name)>&) {
   return UsageError(context, self,
                     "--port may be given once in the Windows build (several readers at once are not in it); "

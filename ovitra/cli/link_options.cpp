@@ -48,8 +48,14 @@ const std::string_view kLinkOptionsHelp =
     "  --trace FILE        write every byte sent to and received from the reader to FILE,\n"
     "                      with times and directions and the passwords masked (the\n"
     "                      README describes the format)\n"
+#ifdef _WIN32
+    "Settings live in the registry under HKEY_CURRENT_USER\\Software\\Local AppWizard-Generated\n"
+    "Applications\\Ovitra. This build configures one reader per command: give --port once\n"
+    "(several readers at once need the Linux build, which starts a process per reader).\n";
+#else
     "Settings live under $XDG_CONFIG_HOME (default ~/.config); point it elsewhere to keep\n"
     "a run apart from them.\n";
+#endif
 
 std::vector<AcceptedOption> WithLinkOptions(std::initializer_list<AcceptedOption> own) {
   std::vector<AcceptedOption> accepted(own);

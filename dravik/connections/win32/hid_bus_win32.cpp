@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -42,7 +43,11 @@ std::string DeviceString(const wchar_t* text) {
 
 class Win32HidDevice final : public HidDevice {
  public:
-  explicit Win32HidDevice(HANDLE handle) : handle_(handle), read_event_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+  // Manual-reset events: ReadFile resets the read's own when it starts; the wake-up stays set.
+  explicit Win32HidDevice(HANDLE handle)
+      : handle_(handle),
+        read_event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+        wake_event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
     if (!HidD_GetPreparsedData(handle_, &preparsed_)) preparsed_ = nullptr;
   }
   ~Win32HidDevice() override {
@@ -50,6 +55,7 @@ class Win32HidDevice final : public HidDevice {
     if (preparsed_ != nullptr) HidD_FreePreparsedData(preparsed_);
     CloseHandle(handle_);
     if (read_event_ != nullptr) CloseHandle(read_event_);
+    if (wake_event_ != nullptr) CloseHandle(wake_event_);
   }
 
   std::optional<HidReportLengths> ReportLengths() override {
@@ -70,7 +76,8 @@ class Win32HidDevice final : public HidDevice {
   }
 
   int ReadInputReport(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout) override {
-    if (read_event_ == nullptr) return kHidReadFailed;
+    if (woken_) return kHidReadTimedOut;
+    if (read_event_ == nullptr || wake_event_ == nullptr) return kHidReadFailed;
     // The driver fills whole reports only; a read into less than one fails.
     const auto lengths = ReportLengths();
     std::vector<std::uint8_t> report(std::max<std::size_t>(buffer.size(), lengths ? lengths->input : 0));
@@ -80,16 +87,24 @@ class Win32HidDevice final : public HidDevice {
     if (!ReadFile(handle_, report.data(), static_cast<DWORD>(report.size()), &count, &io)) {
       const DWORD error = GetLastError();
       if (error != ERROR_IO_PENDING) return Failure(error);
-      const DWORD waited = WaitForSingleObject(read_event_, static_cast<DWORD>(std::max<std::int64_t>(timeout.count(), 0)));
+      const HANDLE events[2] = {read_event_, wake_event_};
+      const DWORD waited = WaitForMultipleObjects(2, events, FALSE,
+                                                  static_cast<DWORD>(std::max<std::int64_t>(timeout.count(), 0)));
       if (waited != WAIT_OBJECT_0) CancelIoEx(handle_, &io);
       if (!GetOverlappedResult(handle_, &io, &count, TRUE)) {
         const DWORD failure = GetLastError();
         return failure == ERROR_OPERATION_ABORTED ? kHidReadTimedOut : Failure(failure);
       }
     }
+    if (woken_) return kHidReadTimedOut;
     const std::size_t copied = std::min<std::size_t>(count, buffer.size());
     std::copy_n(report.begin(), copied, buffer.begin());
     return static_cast<int>(copied);
+  }
+
+  void WakeReader() override {
+    woken_ = true;
+    if (wake_event_ != nullptr) SetEvent(wake_event_);
   }
 
   bool IsPresent() override {
@@ -119,6 +134,8 @@ class Win32HidDevice final : public HidDevice {
 
   HANDLE handle_;
   HANDLE read_event_;
+  HANDLE wake_event_;  // set by WakeReader
+  std::atomic<bool> woken_ = false;
   PHIDP_PREPARSED_DATA preparsed_ = nullptr;
   bool gone_ = false;
 };
