@@ -17,6 +17,17 @@
 #include <string.h>
 #include <time.h>
 
+/* A short wait between looks at the flags the callbacks set. */
+#ifdef _WIN32
+#include <windows.h>
+static void pause_briefly(void) { Sleep(50); }
+#else
+static void pause_briefly(void) {
+  struct timespec pause = {0, 50 * 1000 * 1000};
+  nanosleep(&pause, NULL);
+}
+#endif
+
 /* The first application of the menu, and an approval ("8A" authorisation response code
    "00"); a real application asks its cardholder and its acquirer. */
 #define SELECTED_ITEM 0
@@ -99,10 +110,7 @@ int main(int argc, char** argv) {
   printf("transaction of %s started on %s\n", amount, GetDeviceName());
 
   deadline = time(NULL) + PATIENCE_SECONDS;
-  while (atomic_load(&finished) == 0 && time(NULL) < deadline) {
-    struct timespec pause = {0, 50 * 1000 * 1000};
-    nanosleep(&pause, NULL);
-  }
+  while (atomic_load(&finished) == 0 && time(NULL) < deadline) pause_briefly();
   if (atomic_load(&finished) == 0) {
     fprintf(stderr, "no result within %d seconds; cancelling\n", PATIENCE_SECONDS);
     CancelTransaction();

@@ -20,6 +20,17 @@
 #include <string.h>
 #include <time.h>
 
+/* A short wait between looks at the flags the callbacks and Ctrl-C set. */
+#ifdef _WIN32
+#include <windows.h>
+static void pause_briefly(void) { Sleep(50); }
+#else
+static void pause_briefly(void) {
+  struct timespec pause = {0, 50 * 1000 * 1000};
+  nanosleep(&pause, NULL);
+}
+#endif
+
 static atomic_int cards_read;
 static volatile sig_atomic_t interrupted;
 
@@ -44,7 +55,6 @@ int main(int argc, char** argv) {
   const int wanted = argc > 2 ? atoi(argv[2]) : 0;
   const char* list;
   int result;
-  const struct timespec pause = {0, 50 * 1000 * 1000};
 
   printf("libdravik %s\n", GetSDKVersion());
   list = GetDeviceList();
@@ -68,7 +78,7 @@ int main(int argc, char** argv) {
 
   signal(SIGINT, on_interrupt);
   signal(SIGTERM, on_interrupt);
-  while (!interrupted && (wanted <= 0 || atomic_load(&cards_read) < wanted)) nanosleep(&pause, NULL);
+  while (!interrupted && (wanted <= 0 || atomic_load(&cards_read) < wanted)) pause_briefly();
 
   CloseDevice(); /* no callback runs once this returns */
   return 0;

@@ -2,11 +2,11 @@
 # command-line programs side by side, so that the programs find dravik.dll beside them and
 # the library finds its modules in dravik\modules beside itself.
 #   dravik.dll  dravik.lib  dravik.def   the library, its import library and export list
-#   include\dravik.h  include\dravik_module.h
+#   include\dravik.h  include\dravik_version.h  include\dravik_module.h
 #   dravik-cli.exe  ovitra-cli.exe  (and ovitra.exe when built with Qt 6)
 #   dravik\modules\                     the simulated readers (dravik-simulator.dll) and the
 #                                       simulated connection module (DravikBLE.DLL)
-#   README-Windows.txt  examples\watch_swipes.c
+#   README-Windows.txt  examples\watch_swipes.c  examples\emv_transaction.c
 set(windows_programs dravik-cli ovitra-cli)
 if(TARGET ovitra)
   list(APPEND windows_programs ovitra)
@@ -17,10 +17,11 @@ install(TARGETS dravik ${windows_programs}
 get_target_property(dravik_api_dir dravik BINARY_DIR)
 install(FILES ${dravik_api_dir}/dravik.def DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/dravik/include/dravik.h ${PROJECT_SOURCE_DIR}/dravik/include/dravik_module.h
-        DESTINATION include)
+        ${CMAKE_BINARY_DIR}/generated/dravik_version.h DESTINATION include)
 install(TARGETS dravik_simulator card_sim_module LIBRARY DESTINATION ${DRAVIK_MODULE_SUBDIR})
 install(FILES README-Windows.txt DESTINATION .)
-install(FILES ${PROJECT_SOURCE_DIR}/examples/watch_swipes.c DESTINATION examples)
+install(FILES ${PROJECT_SOURCE_DIR}/examples/watch_swipes.c ${PROJECT_SOURCE_DIR}/examples/emv_transaction.c
+        DESTINATION examples)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME ovitra-dravik)

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The Windows zip works as unpacked: both examples build from its header and import library
+# alone, and the EMV example, put beside dravik.dll, runs a transaction under Wine on
+# the simulated reader that the library loads from the package's dravik\modules.
+#   check_package.sh ZIP WINE WINEPREFIX
+set -euo pipefail
+zip=$1 wine=$2
+export WINEPREFIX=$3 WINEDEBUG=-all
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+unzip -q "$zip" -d "$work"
+folder=$(echo "$work"/*/)
+for example in watch_swipes emv_transaction; do
+  x86_64-w64-mingw32-gcc -std=c11 -Wall -Wextra -Werror -I"$folder/include" "$folder/examples/$example.c" \
+    "$folder/dravik.lib" -o "$folder/$example.exe"
+done
+output=$(cd "$folder" && DRAVIK_SIMULATOR=sabrel timeout 120 "$wine" emv_transaction.exe 1500 2>&1) || {
+  echo "$output" >&2
+  echo "check_package: the example built from the package failed" >&2
+  exit 1
+}
+# The simulated reader approves ("APPROVED" in hex) only after both answers of the callbacks.
+grep -q "transaction result: 415050524F564544" <<<"$output" || {
+  echo "$output" >&2
+  echo "check_package: the example built from the package did not get the approval" >&2
+  exit 1
+}
+echo "check_package: $(basename "$zip") builds and runs an application on its own"
