@@ -2,6 +2,7 @@
 
 #include "ovitra/link/command_set.h"
 #include "ovitra/link/exchange.h"
+#include "ovitra/link/link_diagnosis.h"
 
 namespace ovitra {
 
@@ -11,7 +12,8 @@ void CommunicateWithMicr(CTesselApp& app, const std::function<void()>& run_termi
     run_terminal_dialog();
     return;
   }
-  app.services.prompter.Show(kCannotCommunicateMessage, PromptButtons::Ok);
+  app.services.prompter.ShowWithCause(kCannotCommunicateMessage, LinkFailureCause(app, kCannotCommunicateMessage),
+                                      MessageSeverity::kWarning, PromptButtons::Ok);
   error.clear();
   OpenPort(app, error);
   if (!error.empty()) return;

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "ovitra/app/message_severity.h"
+
 namespace ovitra {
 
 enum class PromptButtons { Ok, OkCancel, YesNo };
@@ -15,6 +17,15 @@ class Prompter {
 public:
   virtual ~Prompter() = default;
   virtual PromptAnswer Show(std::string_view text, PromptButtons buttons = PromptButtons::Ok) = 0;
+  // A message with the cause the program found behind it (may be empty): the text stays
+  // exactly as it is and the cause follows it; the message is at least `severity` (a
+  // failure the command layer words, for one). Where neither can be shown it is Show.
+  virtual PromptAnswer ShowWithCause(std::string_view text, std::string_view cause, MessageSeverity severity,
+                                     PromptButtons buttons = PromptButtons::Ok) {
+    static_cast<void>(cause);
+    static_cast<void>(severity);
+    return Show(text, buttons);
+  }
 };
 
 }  // namespace ovitra

@@ -10,6 +10,7 @@
 #include "ovitra/config/link_follow_up.h"
 #include "ovitra/link/command_set.h"
 #include "ovitra/link/exchange.h"
+#include "ovitra/link/link_diagnosis.h"
 #include "ovitra/link/reader_link.h"
 #include "ovitra/link/usb_transport.h"
 #include "ovitra/tessel/tessel.h"
@@ -98,7 +99,9 @@ class Download {
     progress_.Step();
     std::string status;  // the connection check's own; not the download's error text
     if (!ConnectReader(app_, status)) {
-      app_.services.prompter.Show(kCannotCommunicateMessage, PromptButtons::Ok);
+      app_.services.prompter.ShowWithCause(kCannotCommunicateMessage,
+                                           LinkFailureCause(app_, kCannotCommunicateMessage), MessageSeverity::kWarning,
+                                           PromptButtons::Ok);
       view_.ShowProgress(false);
       view_.ShowStatus("");
       return TransferOutcome::NoConnection;
@@ -284,6 +287,7 @@ class Download {
     // The keyboard disabled for the download is never left disabled.
     if (keyboard_disabled_) EnableKeyboard(app_);
     std::string message;
+    std::string cause;
     if (!own_message_.empty()) {
       message = own_message_;
     } else if (failure_.message.empty() || failure_.rejected()) {
@@ -293,7 +297,13 @@ class Download {
     } else {
       message = failure_.message;  // the command layer's own words, such as a communication error
     }
-    app_.services.prompter.Show(message, PromptButtons::Ok);
+    // What the reader or the line did wrong is critical, whatever words the command layer found for it.
+    MessageSeverity severity = MessageSeverity::kInformation;
+    if (own_message_.empty()) {
+      cause = failure_.rejected() ? RefusedValueCause(item_) : LinkFailureCause(app_, message);
+      severity = MessageSeverity::kCritical;
+    }
+    app_.services.prompter.ShowWithCause(message, cause, severity, PromptButtons::Ok);
     if (started_) app_.services.prompter.Show(reset ? kDownloadResetMessage : kDownloadNotResetMessage, PromptButtons::Ok);
     return TransferOutcome::Failed;
   }

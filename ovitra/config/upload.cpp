@@ -7,6 +7,7 @@
 #include "ovitra/config/extended_settings.h"
 #include "ovitra/link/command_set.h"
 #include "ovitra/link/exchange.h"
+#include "ovitra/link/link_diagnosis.h"
 #include "ovitra/link/reader_link.h"
 
 namespace ovitra {
@@ -240,14 +241,16 @@ class Upload {
 
   void ReportFailure() {
     std::string message;
+    std::string cause;
     if (item_ == "type") {
       message = "Upload failed!  Could not determine MICR type.";
     } else if (item_ == "abort") {
       message = "Upload aborted.";
     } else {
       message = "Upload failed while uploading " + item_ + "!";
+      cause = LinkFailureCause(app_, message);
     }
-    app_.services.prompter.Show(message, PromptButtons::Ok);
+    app_.services.prompter.ShowWithCause(message, cause, MessageSeverity::kInformation, PromptButtons::Ok);
   }
 
   void Store() {
@@ -301,7 +304,8 @@ TransferOutcome UploadConfiguration(CTesselApp& app, ReaderConfiguration& config
   TransferOutcome outcome = TransferOutcome::NoConnection;
   std::string status;
   if (!ConnectReader(app, status)) {
-    app.services.prompter.Show(kCannotCommunicateMessage, PromptButtons::Ok);
+    app.services.prompter.ShowWithCause(kCannotCommunicateMessage, LinkFailureCause(app, kCannotCommunicateMessage),
+                                        MessageSeverity::kWarning, PromptButtons::Ok);
   } else {
     outcome = Upload(app, configuration, view).Run() ? TransferOutcome::Done : TransferOutcome::Failed;
   }

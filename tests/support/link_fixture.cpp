@@ -47,6 +47,7 @@ class SimulatedKeyboardDevice final : public KeyboardDevice {
 platform::OpenResult SimulatedPortOpener::Open(const std::string& path) {
   const auto it = lines_.find(path);
   if (it == lines_.end()) return {nullptr, platform::OpenError::kNotFound, "No such file or directory"};
+  if (open_limit >= 0 && opens >= open_limit) return {nullptr, past_limit, "refused by the test"};
   bool& is_open = path == first_ ? open : it->second.open;
   if (is_open || held_by_another_program) return {nullptr, platform::OpenError::kBusy, "Device or resource busy"};
   ++opens;

@@ -26,6 +26,10 @@ class SimulatedPortOpener final : public SerialPortOpener {
   int opens = 0;
   bool open = false;                     // the first line is open
   bool held_by_another_program = false;  // every line is busy
+  // After this many opens every open fails with `past_limit`: a port that vanished, or
+  // whose rights changed; -1 for no limit.
+  int open_limit = -1;
+  platform::OpenError past_limit = platform::OpenError::kNotFound;
 
  private:
   struct Entry {

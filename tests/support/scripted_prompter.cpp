@@ -5,7 +5,7 @@
 namespace ovitra::testing {
 
 PromptAnswer ScriptedPrompter::Show(std::string_view text, PromptButtons buttons) {
-  shown_.push_back({std::string(text), buttons});
+  shown_.push_back({std::string(text), buttons, {}, MessageSeverity::kInformation});
   if (buttons == PromptButtons::Ok) return PromptAnswer::Ok;
   if (answers_.empty()) {
     ADD_FAILURE() << "unexpected question: " << text;
@@ -13,6 +13,14 @@ PromptAnswer ScriptedPrompter::Show(std::string_view text, PromptButtons buttons
   }
   const PromptAnswer answer = answers_.front();
   answers_.pop_front();
+  return answer;
+}
+
+PromptAnswer ScriptedPrompter::ShowWithCause(std::string_view text, std::string_view cause, MessageSeverity severity,
+                                             PromptButtons buttons) {
+  const PromptAnswer answer = Show(text, buttons);
+  shown_.back().cause = cause;
+  shown_.back().severity = severity;
   return answer;
 }
 

@@ -15,9 +15,13 @@ public:
   struct Shown {
     std::string text;
     PromptButtons buttons;
+    std::string cause;  // what ShowWithCause added
+    MessageSeverity severity = MessageSeverity::kInformation;  // the least one ShowWithCause gave
   };
 
   PromptAnswer Show(std::string_view text, PromptButtons buttons) override;
+  PromptAnswer ShowWithCause(std::string_view text, std::string_view cause, MessageSeverity severity,
+                             PromptButtons buttons) override;
 
   void Answer(PromptAnswer answer) { answers_.push_back(answer); }
   const std::vector<Shown>& Messages() const { return shown_; }

@@ -130,6 +130,12 @@ PromptAnswer OvitraProgram::ErrorStreamPrompter::Show(std::string_view text, Pro
   return buttons == PromptButtons::YesNo ? PromptAnswer::No : PromptAnswer::Cancel;
 }
 
+PromptAnswer OvitraProgram::ErrorStreamPrompter::ShowWithCause(std::string_view text, std::string_view cause,
+                                                               MessageSeverity, PromptButtons buttons) {
+  if (cause.empty()) return Show(text, buttons);
+  return Show(std::string(text) + "\r" + std::string(cause), buttons);
+}
+
 bool OvitraProgram::PrintDocument(std::ostream& out) {
   const std::optional<QString> destination = view_->PrintDirect(QString::fromStdString(print_to_pdf_.string()));
   if (!destination) return false;

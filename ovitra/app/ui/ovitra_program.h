@@ -80,12 +80,19 @@ class OvitraProgram final : public QObject {
   class ErrorStreamPrompter final : public Prompter {
    public:
     PromptAnswer Show(std::string_view text, PromptButtons buttons) override;
+    // The cause on the next line.
+    PromptAnswer ShowWithCause(std::string_view text, std::string_view cause, MessageSeverity severity,
+                               PromptButtons buttons) override;
   };
 
   // Message boxes while the window program runs; the error stream while it only prints.
   class RoutedPrompter final : public Prompter {
    public:
     PromptAnswer Show(std::string_view text, PromptButtons buttons) override { return target->Show(text, buttons); }
+    PromptAnswer ShowWithCause(std::string_view text, std::string_view cause, MessageSeverity severity,
+                               PromptButtons buttons) override {
+      return target->ShowWithCause(text, cause, severity, buttons);
+    }
     Prompter* target = nullptr;
   };
 

@@ -1,17 +1,29 @@
 #pragma once
 
+#include <QMessageBox>
+
+#include "ovitra/app/message_severity.h"
 #include "ovitra/app/prompter.h"
 
 namespace ovitra::ui {
 
-// Message boxes as modal QMessageBox windows over the active window, titled "Ovitra",
-// always on the window's thread (an operation on a worker thread waits for the answer).
+// The icon of a message box: the severity's; a question that is neither a warning nor
+// critical shows the question mark.
+QMessageBox::Icon MessageIcon(MessageSeverity severity, PromptButtons buttons);
+
+// Message boxes as modal QMessageBox windows over the active window, titled "Ovitra", with
+// the icon of the message's severity, always on the window's thread (an operation on a
+// worker thread waits for the answer).
 class QtPrompter final : public Prompter {
  public:
   PromptAnswer Show(std::string_view text, PromptButtons buttons) override;
+  // The cause is the box's informative text, under the message.
+  PromptAnswer ShowWithCause(std::string_view text, std::string_view cause, MessageSeverity severity,
+                             PromptButtons buttons) override;
 
  private:
-  static PromptAnswer ShowHere(std::string_view text, PromptButtons buttons);
+  static PromptAnswer ShowHere(std::string_view text, std::string_view cause, MessageSeverity severity,
+                               PromptButtons buttons);
 };
 
 }  // namespace ovitra::ui
