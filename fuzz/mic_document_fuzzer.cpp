@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "ovitra/document/mic_format.h"
@@ -16,6 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SettingPresence presence;
   const MicReadResult read = ReadMic(std::span(data, size), loaded, presence);
   if (read.status != MicReadStatus::Loaded) return 0;
+  // A register holds what the file holds, shown as it is: never a text the report would
+  // show as another switch value.
+  for (const std::string* text : {&loaded.SWA, &loaded.SWB, &loaded.SWC, &loaded.HW, &loaded.SWD, &loaded.SWE,
+                                  &loaded.SWF, &loaded.SWI}) {
+    if (!IsSwitchText(*text)) __builtin_trap();
+  }
   // Only the versions the writer writes hold every field it writes back.
   if (read.version != MicVersionFor(loaded.micr_type)) return 0;
   // A full document's flags are those its values give, by the one rule an upload uses too.
