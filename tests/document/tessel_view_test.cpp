@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
+#include <QScreen>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
@@ -94,6 +95,27 @@ TEST_F(ViewPrinting, PrintPreviewShowsTheReportOnOnePage) {
                      });
   EXPECT_EQ(pages, 1);
   EXPECT_TRUE(prompter_.Texts().empty());
+}
+
+TEST_F(ViewPrinting, PrintPreviewOpensOnMostOfTheScreenWithThePageFittedToIt) {
+  OvitraProgram& program = StartOnDocument(SavedDocument());
+  QSize shown;
+  QSize screen;
+  bool fitted = false;
+  testing::WithModal([&] { FindById<QAction>(&program.Frame(), ui::command::kFilePrintPreview)->trigger(); },
+                     [&](QWidget* preview) {
+                       auto* widget = preview->findChild<QPrintPreviewWidget*>();
+                       ASSERT_NE(widget, nullptr);
+                       shown = preview->size();
+                       screen = preview->screen()->availableGeometry().size();
+                       fitted = widget->zoomMode() == QPrintPreviewWidget::FitInView;
+                       preview->close();
+                     });
+  EXPECT_GE(shown.width(), screen.width() * 3 / 4) << shown.width() << " of " << screen.width();
+  EXPECT_GE(shown.height(), screen.height() * 3 / 4) << shown.height() << " of " << screen.height();
+  EXPECT_LE(shown.width(), screen.width());
+  EXPECT_LE(shown.height(), screen.height());
+  EXPECT_TRUE(fitted) << "the whole page is in view, as large as the window lets it be";
 }
 
 TEST_F(ViewPrinting, PrintWritesTheReportOnTheChosenPrinter) {

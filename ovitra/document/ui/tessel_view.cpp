@@ -7,6 +7,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <algorithm>
 #include <ctime>
 #include <string>
@@ -77,6 +78,8 @@ void CTesselView::OnFilePrintPreview() {
   SayIfNoMicrFont();
   QPrintPreviewDialog preview(printer_.get(), window());
   preview.setWindowTitle(document_.Title() + QStringLiteral(" - Print Preview"));
+  // Most of the screen, so that the page fitted into it opens at a readable size.
+  if (const QScreen* screen = window()->screen()) preview.resize(screen->availableGeometry().size() * 0.8);
   connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) { PrintOn(*printer); });
   preview.exec();
 }
