@@ -1,13 +1,10 @@
 // Every dialog of the window program as a user at a desk meets it: the keys that move
 // through it and press its buttons, and its fit on the small screens of branch PCs.
 #include <gtest/gtest.h>
-#include <qpa/qplatformnativeinterface.h>
 
 #include <QAbstractButton>
 #include <QDialog>
 #include <QGuiApplication>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QScreen>
 #include <QScrollArea>
 #include <functional>
@@ -216,20 +213,8 @@ struct DeskScreen {
 constexpr DeskScreen kDeskScreens[] = {{"1024x768 at 100 %", 1024, 768, 96}, {"1366x768 at 125 %", 1366, 768, 120}};
 
 void UseScreen(const DeskScreen& screen) {
-  QJsonObject geometry{{QStringLiteral("name"), QString::fromLatin1(screen.name)},
-                       {QStringLiteral("x"), 0},
-                       {QStringLiteral("y"), 0},
-                       {QStringLiteral("width"), screen.width},
-                       {QStringLiteral("height"), screen.height},
-                       {QStringLiteral("logicalDpi"), screen.dpi},
-                       {QStringLiteral("logicalBaseDpi"), 96},
-                       {QStringLiteral("dpr"), 1}};
-  QJsonObject configuration{{QStringLiteral("screens"), QJsonArray{geometry}}};
-  QPlatformNativeInterface* platform = QGuiApplication::platformNativeInterface();
-  using SetConfiguration = void (*)(const QJsonObject&, QPlatformNativeInterface*);
-  auto set = reinterpret_cast<SetConfiguration>(platform->nativeResourceForIntegration("setConfiguration"));
-  ASSERT_NE(set, nullptr) << "the offscreen platform sets its screens";
-  set(configuration, platform);
+  ASSERT_TRUE(testing::UseOffscreenScreen(screen.name, screen.width, screen.height, screen.dpi))
+      << "the offscreen platform sets its screens";
 }
 
 // Where a control can be seen: its rectangle on the screen, cut to the scroll areas it lies in.

@@ -57,6 +57,8 @@ int main(int argc, char** argv) {
   const std::filesystem::path out = argv[1];
   std::filesystem::create_directories(out);
   ovitra::testing::TestApplication();
+  // A desktop screen, so that no dialog needs its small-screen scroll bars in the pictures.
+  ovitra::testing::UseOffscreenScreen("1600x1000", 1600, 1000, 96);
   ovitra::testing::ClearProgramSettings();
   ovitra::testing::MicrSimProcess reader({"--type", "6", "--baud", "19200"});
   if (reader.Path().empty()) {

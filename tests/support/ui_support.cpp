@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <qpa/qplatformnativeinterface.h>
+
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -111,6 +116,24 @@ bool WaitUntil(const std::function<bool()>& done, int timeout_ms) {
   timer.start();
   while (!done() && timer.elapsed() < timeout_ms) QTest::qWait(10);
   return done();
+}
+
+bool UseOffscreenScreen(const char* name, int width, int height, int dpi) {
+  QJsonObject geometry{{QStringLiteral("name"), QString::fromLatin1(name)},
+                       {QStringLiteral("x"), 0},
+                       {QStringLiteral("y"), 0},
+                       {QStringLiteral("width"), width},
+                       {QStringLiteral("height"), height},
+                       {QStringLiteral("logicalDpi"), dpi},
+                       {QStringLiteral("logicalBaseDpi"), 96},
+                       {QStringLiteral("dpr"), 1}};
+  QJsonObject configuration{{QStringLiteral("screens"), QJsonArray{geometry}}};
+  QPlatformNativeInterface* platform = QGuiApplication::platformNativeInterface();
+  using SetConfiguration = void (*)(const QJsonObject&, QPlatformNativeInterface*);
+  auto set = reinterpret_cast<SetConfiguration>(platform->nativeResourceForIntegration("setConfiguration"));
+  if (set == nullptr) return false;
+  set(configuration, platform);
+  return true;
 }
 
 }  // namespace ovitra::testing

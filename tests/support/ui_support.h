@@ -38,6 +38,10 @@ void MoveFocus(QWidget* from, QWidget* to);
 void WithPostedModal(const std::function<void()>& command, const std::function<void(QWidget*)>& inside,
                      int timeout_ms = 10000);
 
+// Makes the offscreen platform's one screen `width` x `height` pixels at `dpi` logical
+// dots per inch (96 is 100 %); false when the platform cannot.
+bool UseOffscreenScreen(const char* name, int width, int height, int dpi);
+
 // Waits, with events running, until `done` holds or `timeout_ms` passed; returns `done()`.
 bool WaitUntil(const std::function<bool()>& done, int timeout_ms);
 
