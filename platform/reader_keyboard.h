@@ -4,7 +4,7 @@
 // the reader's own input device (evdev) on Linux; on Windows, where typed characters go to
 // the window in front, the console ovitra-cli runs in.
 #ifdef _WIN32
-#include "platform/win32/console_keyboard.h"
+#include "platform/console_keyboard.h"
 namespace platform {
 using ReaderKeyboard = ConsoleKeyboard;
 }

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "platform/win32/console_keyboard.h"
+#include "platform/console_keyboard.h"
 #include "platform/win32/system_error.h"
 
 namespace platform {
