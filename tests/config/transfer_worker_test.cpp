@@ -2,7 +2,9 @@
 // events meanwhile, and Cancel stops them with the reader's safe ending.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QComboBox>
 #include <QLineEdit>
@@ -13,7 +15,9 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "ovitra/app/communicate_with_micr.h"
 #include "ovitra/app/ui/control_id.h"
+#include "ovitra/app/ui/qt_prompter.h"
 #include "ovitra/config/configure_rules.h"
 #include "ovitra/config/download.h"
 #include "ovitra/config/ui/configure_dialog.h"
@@ -188,6 +192,40 @@ TEST_F(TransferWorkerTest, CancelDuringADownloadFinishesTheCommandInFlightThenRe
     EXPECT_TRUE(Control(1080)->isEnabled());
     EXPECT_EQ(Control<QLineEdit>(1138)->text(), QStringLiteral("Download"));
   }
+}
+
+TEST_F(TransferWorkerTest, AMessageOfAnUploadOnTheWorkerIsABoxOnTheWindowsThread) {
+  micrsim::ReaderOptions silent = ReaderOf(MicrType::Rs232Fullset);
+  silent.silent = true;
+  testing::TransferFixture f(silent);
+  // The window program's own message boxes, on the simulated reader's line.
+  ui::QtPrompter boxes;
+  CTesselApp app(f.store, AppServices{f.clock, boxes, f.opener, nullptr, nullptr, nullptr});
+  app.LoadSettings();
+  app.settings.serial_port = 1;
+  ui::CDialogConfigure configure(app, ReaderConfiguration{}, document,
+                                 [] { return std::vector<platform::SerialPortInfo>{}; });
+  configure.show();
+  QString text;
+  QString cause;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  bool on_window_thread = false;
+  testing::WithModal([&] { QTest::mouseClick(FindById<QPushButton>(&configure, 1079), Qt::LeftButton); },
+                     [&](QWidget* window) {
+                       auto* box = qobject_cast<QMessageBox*>(window);
+                       ASSERT_NE(box, nullptr);
+                       on_window_thread = box->thread() == QCoreApplication::instance()->thread();
+                       text = box->text();
+                       cause = box->informativeText();
+                       icon = box->icon();
+                       box->accept();
+                     });
+  EXPECT_TRUE(on_window_thread);
+  EXPECT_EQ(text.toStdString(), std::string(kCannotCommunicateMessage));
+  EXPECT_TRUE(cause.startsWith(QStringLiteral("The reader on /dev/sim0 did not answer as expected.")))
+      << cause.toStdString();
+  EXPECT_EQ(icon, QMessageBox::Warning);
+  EXPECT_TRUE(FindById<QPushButton>(&configure, 1079)->isEnabled()) << "the upload has ended";
 }
 
 TEST_F(TransferWorkerTest, CancelDuringTestEndsTheTestAndKeepsCommunicationSetupOpen) {
