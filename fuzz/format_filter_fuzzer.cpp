@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "dravik/protocols/format_filter.h"
-#include "dravik/protocols/hex_text.h"
+#include "dravik/framing/format_filter.h"
+#include "dravik/framing/hex_text.h"
 
 #ifndef FUZZED_FORMAT
 #error "FUZZED_FORMAT names the format filter this target receives with"

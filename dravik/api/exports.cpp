@@ -17,7 +17,7 @@
 #include "dravik/api/string_ring.h"
 #include "dravik/connections/device_discovery.h"
 #include "dravik/include/dravik.h"
-#include "dravik/protocols/hex_text.h"
+#include "dravik/framing/hex_text.h"
 #include "dravik/protocols/wardel.h"
 #include "project_version.h"
 

@@ -4,7 +4,7 @@
 #include <future>
 #include <thread>
 
-#include "dravik/protocols/hex_text.h"
+#include "dravik/framing/hex_text.h"
 #include "dravik/protocols/wardel.h"
 
 namespace dravik {

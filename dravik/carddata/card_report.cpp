@@ -5,7 +5,7 @@
 #include <string>
 
 #include "dravik/carddata/cardholder_fields.h"
-#include "dravik/protocols/hex_text.h"
+#include "dravik/framing/hex_text.h"
 
 namespace dravik {
 namespace {

@@ -1,6 +1,6 @@
 #include "dravik/connections/raw_data_store.h"
 
-#include "dravik/protocols/hex_text.h"
+#include "dravik/framing/hex_text.h"
 
 namespace dravik {
 

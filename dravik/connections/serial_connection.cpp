@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "dravik/protocols/hex_text.h"
+#include "dravik/framing/hex_text.h"
 
 namespace dravik {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "dravik/connections/connection.h"
 #include "dravik/connections/serial_connection_text.h"
-#include "dravik/protocols/format_filter.h"
+#include "dravik/framing/format_filter.h"
 #include "platform/serial_line.h"
 
 namespace dravik {

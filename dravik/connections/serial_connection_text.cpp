@@ -5,7 +5,7 @@
 #include <cctype>
 #include <charconv>
 
-#include "dravik/protocols/format_filter.h"
+#include "dravik/framing/format_filter.h"
 #include "platform/com_port_numbering.h"
 
 namespace dravik {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "dravik/protocols/hex_text.h"
+#include "dravik/framing/hex_text.h"
 
 namespace dravik {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dravik/protocols/hex_text.h"
+#include "dravik/framing/hex_text.h"
 
 namespace dravik {
 namespace {

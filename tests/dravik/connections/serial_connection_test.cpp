@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "dravik/protocols/hex_text.h"
+#include "dravik/framing/hex_text.h"
 
 namespace dravik {
 namespace {

@@ -142,16 +142,20 @@ TEST(DeviceReceive, SabrelCollectsExtendedPacketsAndFetchesTheNext) {
 
 Bytes NotificationPacket(std::size_t payload_field, std::size_t offset, std::uint16_t id, std::size_t total,
                          const Bytes& data) {
-  Bytes packet{0x02,
-               0x00,
-               static_cast<std::uint8_t>(payload_field & 0xFF),
-               static_cast<std::uint8_t>(offset >> 8),
-               static_cast<std::uint8_t>(offset),
-               static_cast<std::uint8_t>(id >> 8),
-               static_cast<std::uint8_t>(id),
-               static_cast<std::uint8_t>(total >> 8),
-               static_cast<std::uint8_t>(total)};
-  packet.insert(packet.end(), data.begin(), data.end());
+  const std::uint8_t header[] = {0x02,
+                                 0x00,
+                                 static_cast<std::uint8_t>(payload_field & 0xFF),
+                                 static_cast<std::uint8_t>(offset >> 8),
+                                 static_cast<std::uint8_t>(offset),
+                                 static_cast<std::uint8_t>(id >> 8),
+                                 static_cast<std::uint8_t>(id),
+                                 static_cast<std::uint8_t>(total >> 8),
+                                 static_cast<std::uint8_t>(total)};
+  // Sized once and filled: growing a nine-byte vector by insert makes GCC 12 warn falsely
+  // (-Warray-bounds) about the copy of the old bytes.
+  Bytes packet(sizeof header + data.size());
+  std::copy(std::begin(header), std::end(header), packet.begin());
+  std::copy(data.begin(), data.end(), packet.begin() + sizeof header);
   return packet;
 }
 

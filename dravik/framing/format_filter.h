@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dravik/protocols/message_extractor.h"
+#include "dravik/framing/message_extractor.h"
 
 namespace dravik {
 

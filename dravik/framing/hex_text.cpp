@@ -1,4 +1,4 @@
-#include "dravik/protocols/hex_text.h"
+#include "dravik/framing/hex_text.h"
 
 namespace dravik {
 namespace {

@@ -1,12 +1,12 @@
-#include "dravik/protocols/format_filter.h"
+#include "dravik/framing/format_filter.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "dravik/protocols/hex_text.h"
-#include "dravik/protocols/slip.h"
+#include "dravik/framing/hex_text.h"
+#include "dravik/framing/slip.h"
 
 namespace dravik {
 namespace {

@@ -1,9 +1,9 @@
-#include "dravik/protocols/format_filter.h"
+#include "dravik/framing/format_filter.h"
 
 #include <array>
 
-#include "dravik/protocols/hex_text.h"
-#include "dravik/protocols/slip.h"
+#include "dravik/framing/hex_text.h"
+#include "dravik/framing/slip.h"
 
 namespace dravik {
 namespace {

@@ -1,4 +1,4 @@
-#include "dravik/protocols/message_extractor.h"
+#include "dravik/framing/message_extractor.h"
 
 #include <algorithm>
 

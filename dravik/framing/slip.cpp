@@ -1,4 +1,4 @@
-#include "dravik/protocols/slip.h"
+#include "dravik/framing/slip.h"
 
 namespace dravik {
 
