@@ -9,15 +9,15 @@
 #include <iostream>
 #include <string>
 
-#include "ovitra/app/clock.h"
-#include "ovitra/app/prompter.h"
-#include "ovitra/app/tessel_app.h"
+#include "ovitra/ports/clock.h"
+#include "ovitra/ports/prompter.h"
+#include "ovitra/link/tessel_app.h"
 #include "ovitra/config/configure_view.h"
-#include "ovitra/config/download.h"
-#include "ovitra/config/upload.h"
+#include "ovitra/transfer/download.h"
+#include "ovitra/transfer/upload.h"
 #include "ovitra/link/exchange.h"
 #include "ovitra/link/reader_link.h"
-#include "ovitra/link/serial_port_opener.h"
+#include "ovitra/ports/serial_port_opener.h"
 #include "platform/settings_store.h"
 
 namespace {

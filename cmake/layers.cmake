@@ -25,3 +25,18 @@ function(dravik_layer target folder)
     VISIBILITY_INLINES_HIDDEN ON)
   layer_headers(${target} PUBLIC ${folder})
 endfunction()
+
+# ovitra_layer(<target> <folder> <source>... [LINK <library>...])
+# One folder of Ovitra as a static library that exposes that folder's headers.
+function(ovitra_layer target folder)
+  cmake_parse_arguments(PARSE_ARGV 2 layer "" "" "LINK")
+  add_library(${target} STATIC ${layer_UNPARSED_ARGUMENTS})
+  layer_headers(${target} PUBLIC ${folder})
+  target_link_libraries(${target} PUBLIC ${layer_LINK})
+endfunction()
+
+# ovitra_view_layer(...): the same for a ui/ folder, with Qt's meta-object compiler.
+function(ovitra_view_layer target folder)
+  ovitra_layer(${target} ${folder} ${ARGN})
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+endfunction()

@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "ovitra/app/tessel_app.h"
+#include "ovitra/link/tessel_app.h"
 #include "ovitra/config/configure_view.h"
-#include "ovitra/config/upload.h"
+#include "ovitra/transfer/upload.h"
 #include "ovitra/document/mic_format.h"
 #include "ovitra/document/report_lines.h"
 #include "platform/settings_store.h"

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "ovitra/app/tessel_app.h"
+#include "ovitra/link/tessel_app.h"
 
 namespace ovitra {
 

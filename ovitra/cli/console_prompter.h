@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ovitra/app/prompter.h"
+#include "ovitra/ports/prompter.h"
 
 namespace ovitra::cli {
 

@@ -8,14 +8,14 @@
 #include <string_view>
 #include <vector>
 
-#include "ovitra/app/tessel_app.h"
+#include "ovitra/link/tessel_app.h"
 #include "ovitra/cli/arguments.h"
 #include "ovitra/cli/console_prompter.h"
 #include "ovitra/cli/traffic_trace.h"
 #include "ovitra/document/json.h"
 #include "ovitra/link/device_keyboard_driver.h"
 #include "ovitra/link/device_keystrokes.h"
-#include "ovitra/link/keystroke_source.h"
+#include "ovitra/ports/keystroke_source.h"
 #include "ovitra/link/usb_bridge.h"
 #include "platform/reader_keyboard.h"
 #include "platform/user_settings.h"

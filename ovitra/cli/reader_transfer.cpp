@@ -3,8 +3,8 @@
 #include "ovitra/cli/transfer_view.h"
 #include "ovitra/cli/fleet.h"
 #include "ovitra/cli/interruption.h"
-#include "ovitra/config/download.h"
-#include "ovitra/config/upload.h"
+#include "ovitra/transfer/download.h"
+#include "ovitra/transfer/upload.h"
 #include "ovitra/document/configuration_document.h"
 
 namespace ovitra::cli {

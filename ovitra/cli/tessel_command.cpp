@@ -13,7 +13,7 @@
 #include "ovitra/tessel/field_compiler.h"
 #include "ovitra/tessel/field_design_file.h"
 #include "ovitra/tessel/tessel.h"
-#include "ovitra/tessel/tessel_acceptance.h"
+#include "ovitra/config/tessel_acceptance.h"
 
 namespace ovitra::cli {
 namespace {

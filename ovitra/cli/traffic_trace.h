@@ -6,9 +6,9 @@
 #include <mutex>
 #include <string>
 
-#include "ovitra/link/keyboard_driver.h"
-#include "ovitra/link/keystroke_source.h"
-#include "ovitra/link/serial_port_opener.h"
+#include "ovitra/ports/keyboard_driver.h"
+#include "ovitra/ports/keystroke_source.h"
+#include "ovitra/ports/serial_port_opener.h"
 #include "ovitra/link/usb_transport.h"
 
 namespace ovitra::cli {

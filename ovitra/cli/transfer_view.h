@@ -3,7 +3,7 @@
 #include <iosfwd>
 
 #include "ovitra/config/configure_view.h"
-#include "ovitra/config/transfer_outcome.h"
+#include "ovitra/transfer/transfer_outcome.h"
 
 namespace ovitra::cli {
 

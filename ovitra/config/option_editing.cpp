@@ -7,7 +7,7 @@
 #include "ovitra/config/ip_address.h"
 #include "ovitra/config/switch_encoding.h"
 #include "ovitra/tessel/tessel.h"
-#include "ovitra/tessel/tessel_acceptance.h"
+#include "ovitra/config/tessel_acceptance.h"
 
 namespace ovitra {
 namespace {

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <vector>
 
-#include "ovitra/app/tessel_app.h"
+#include "ovitra/link/tessel_app.h"
 #include "ovitra/document/mic_format.h"
 #include "platform/file_replace.h"
 

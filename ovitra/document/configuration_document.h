@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "ovitra/app/prompter.h"
+#include "ovitra/ports/prompter.h"
 #include "ovitra/config/reader_configuration.h"
 #include "ovitra/config/setting_presence.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "ovitra/app/tessel_app.h"
+#include "ovitra/link/tessel_app.h"
 #include "ovitra/config/micr_type.h"
 #include "ovitra/link/reader_reply.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ovitra/link/keystroke_source.h"
+#include "ovitra/ports/keystroke_source.h"
 #include "platform/reader_keyboard.h"
 
 namespace ovitra {

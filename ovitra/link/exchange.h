@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "ovitra/app/tessel_app.h"
+#include "ovitra/link/tessel_app.h"
 #include "platform/serial_line.h"
 
 namespace ovitra {

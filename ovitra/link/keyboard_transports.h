@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "ovitra/link/keyboard_driver.h"
+#include "ovitra/ports/keyboard_driver.h"
 #include "ovitra/link/link_transport.h"
 
 namespace ovitra {

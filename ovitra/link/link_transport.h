@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "ovitra/app/tessel_app.h"
+#include "ovitra/link/tessel_app.h"
 #include "ovitra/link/traffic_observer.h"
 
 namespace ovitra {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ovitra/app/tessel_app.h"
+#include "ovitra/link/tessel_app.h"
 
 namespace ovitra {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "ovitra/app/ui/about_dialog.h"
-#include "ovitra/app/ui/ascii_dialog.h"
-#include "ovitra/app/ui/control_id.h"
+#include "ovitra/ui/ascii_dialog.h"
+#include "ovitra/ui/control_id.h"
 #include "ovitra/app/ui/gui_clock.h"
 #include "ovitra/config/reader_configuration.h"
 #include "ovitra/config/ui/configure_dialog.h"

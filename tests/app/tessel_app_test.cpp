@@ -1,4 +1,4 @@
-#include "ovitra/app/tessel_app.h"
+#include "ovitra/link/tessel_app.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

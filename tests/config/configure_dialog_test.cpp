@@ -15,9 +15,9 @@
 #include <fstream>
 #include <map>
 
-#include "ovitra/app/ui/control_id.h"
+#include "ovitra/ui/control_id.h"
 #include "ovitra/config/configure_rules.h"
-#include "tests/config/transfer_fixture.h"
+#include "tests/transfer/transfer_fixture.h"
 #include "tests/support/ui_support.h"
 
 namespace ovitra {

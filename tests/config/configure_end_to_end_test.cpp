@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "ovitra/app/ui/control_id.h"
+#include "ovitra/ui/control_id.h"
 #include "ovitra/app/ui/main_frame.h"
 #include "ovitra/app/ui/ovitra_program.h"
 #include "ovitra/document/configuration_document.h"

@@ -6,14 +6,14 @@
 #include <functional>
 
 #include "ovitra/app/communicate_with_micr.h"
-#include "ovitra/app/message_severity.h"
+#include "ovitra/ports/message_severity.h"
 #include "ovitra/app/ui/qt_prompter.h"
 #include "ovitra/config/configure_rules.h"
-#include "ovitra/config/download.h"
-#include "ovitra/config/upload.h"
+#include "ovitra/transfer/download.h"
+#include "ovitra/transfer/upload.h"
 #include "ovitra/link/cancel_token.h"
 #include "ovitra/link/reader_link.h"
-#include "tests/config/transfer_fixture.h"
+#include "tests/transfer/transfer_fixture.h"
 #include "tests/support/ui_support.h"
 
 namespace ovitra {

@@ -11,7 +11,7 @@
 #include <QTest>
 #include <memory>
 
-#include "ovitra/app/ui/control_id.h"
+#include "ovitra/ui/control_id.h"
 #include "ovitra/config/reader_configuration.h"
 #include "ovitra/config/ui/doc_size_dialog.h"
 #include "ovitra/config/ui/ether_modem_dialog.h"

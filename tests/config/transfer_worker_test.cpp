@@ -16,14 +16,14 @@
 #include <mutex>
 
 #include "ovitra/app/communicate_with_micr.h"
-#include "ovitra/app/ui/control_id.h"
+#include "ovitra/ui/control_id.h"
 #include "ovitra/app/ui/qt_prompter.h"
 #include "ovitra/config/configure_rules.h"
-#include "ovitra/config/download.h"
+#include "ovitra/transfer/download.h"
 #include "ovitra/config/ui/configure_dialog.h"
 #include "ovitra/link/reader_link.h"
 #include "ovitra/link/ui/com_dialog.h"
-#include "tests/config/transfer_fixture.h"
+#include "tests/transfer/transfer_fixture.h"
 #include "tests/support/ui_support.h"
 
 namespace ovitra {

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "ovitra/app/tessel_app.h"
+#include "ovitra/link/tessel_app.h"
 #include "ovitra/document/mic_format.h"
 #include "tests/document/mic_test_files.h"
 #include "tests/support/scripted_prompter.h"

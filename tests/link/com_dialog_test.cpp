@@ -11,7 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "ovitra/app/ui/control_id.h"
+#include "ovitra/ui/control_id.h"
 #include "ovitra/app/ui/gui_clock.h"
 #include "tests/support/micr_sim_process.h"
 #include "tests/support/scripted_prompter.h"

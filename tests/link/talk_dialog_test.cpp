@@ -17,7 +17,7 @@
 #include <iterator>
 #include <unistd.h>
 
-#include "ovitra/app/ui/control_id.h"
+#include "ovitra/ui/control_id.h"
 #include "ovitra/app/ui/gui_clock.h"
 #include "ovitra/app/ui/keyboard_capture.h"
 #include "ovitra/link/exchange.h"

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "ovitra/app/ui/control_id.h"
+#include "ovitra/ui/control_id.h"
 #include "ovitra/app/ui/main_frame.h"
 #include "ovitra/app/ui/ovitra_program.h"
 #include "ovitra/document/ui/tessel_doc.h"

@@ -14,8 +14,8 @@
 #include <QTest>
 #include <memory>
 
-#include "ovitra/app/ui/code_page_text.h"
-#include "ovitra/app/ui/control_id.h"
+#include "ovitra/ui/code_page_text.h"
+#include "ovitra/ui/control_id.h"
 #include "tests/support/scripted_prompter.h"
 #include "tests/support/ui_support.h"
 

@@ -13,7 +13,7 @@
 #include <iostream>
 #include <string>
 
-#include "ovitra/app/ui/control_id.h"
+#include "ovitra/ui/control_id.h"
 #include "ovitra/app/ui/main_frame.h"
 #include "ovitra/app/ui/ovitra_program.h"
 #include "ovitra/config/reader_configuration.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ovitra/app/tessel_app.h"
+#include "ovitra/link/tessel_app.h"
 #include "platform/settings_store.h"
 #include "tests/support/scripted_prompter.h"
 #include "tests/support/virtual_clock.h"

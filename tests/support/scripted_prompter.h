@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ovitra/app/prompter.h"
+#include "ovitra/ports/prompter.h"
 
 namespace ovitra::testing {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "ovitra/app/clock.h"
+#include "ovitra/ports/clock.h"
 
 namespace ovitra::testing {
 

@@ -10,8 +10,8 @@
 #include <QTest>
 #include <QTextCursor>
 
-#include "ovitra/app/ui/control_id.h"
-#include "ovitra/tessel/tessel_acceptance.h"
+#include "ovitra/ui/control_id.h"
+#include "ovitra/config/tessel_acceptance.h"
 #include "ovitra/tessel/ui/design_tessel_dialog.h"
 #include "ovitra/tessel/ui/edit_tessel_dialog.h"
 #include "tests/support/scripted_prompter.h"

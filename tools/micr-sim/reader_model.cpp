@@ -6,7 +6,7 @@
 
 #include "ovitra/config/extended_settings.h"
 #include "ovitra/config/ip_address.h"
-#include "ovitra/config/link_follow_up.h"
+#include "ovitra/transfer/link_follow_up.h"
 #include "ovitra/config/reader_configuration.h"
 #include "ovitra/link/exchange.h"
 #include "tools/micr-sim/simulated_serial_line.h"

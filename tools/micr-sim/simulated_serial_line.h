@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ovitra/app/clock.h"
+#include "ovitra/ports/clock.h"
 #include "platform/serial_line.h"
 #include "tools/micr-sim/reader_model.h"
 

@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ovitra/app/ui/control_id.h"
-#include "ovitra/app/ui/program_icon.h"
+#include "ovitra/ui/control_id.h"
+#include "ovitra/ui/program_icon.h"
 #include "project_version.h"
 
 namespace ovitra::ui {

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "ovitra/app/clock.h"
+#include "ovitra/ports/clock.h"
 
 namespace ovitra::ui {
 

@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <utility>
 
-#include "ovitra/app/tessel_app.h"
+#include "ovitra/link/tessel_app.h"
 #include "ovitra/link/exchange.h"
 
 namespace ovitra::ui {

@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "ovitra/link/keystroke_source.h"
+#include "ovitra/ports/keystroke_source.h"
 
 namespace ovitra {
 class CTesselApp;

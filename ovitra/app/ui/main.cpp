@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ovitra/app/ui/ovitra_program.h"
-#include "ovitra/app/ui/program_icon.h"
+#include "ovitra/ui/program_icon.h"
 #include "ovitra/link/linked_dravik.h"
 #include "platform/qt/qsettings_store.h"
 #include "project_version.h"

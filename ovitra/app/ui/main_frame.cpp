@@ -12,8 +12,8 @@
 #include <QStyle>
 #include <QToolBar>
 
-#include "ovitra/app/ui/control_id.h"
-#include "ovitra/app/ui/program_icon.h"
+#include "ovitra/ui/control_id.h"
+#include "ovitra/ui/program_icon.h"
 
 namespace ovitra::ui {
 namespace {

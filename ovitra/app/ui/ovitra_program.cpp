@@ -7,7 +7,7 @@
 
 #include "ovitra/app/communicate_with_micr.h"
 #include "ovitra/app/ui/about_dialog.h"
-#include "ovitra/app/ui/ascii_dialog.h"
+#include "ovitra/ui/ascii_dialog.h"
 #include "ovitra/app/ui/main_frame.h"
 #include "ovitra/config/ui/configure_dialog.h"
 #include "ovitra/document/ui/tessel_doc.h"

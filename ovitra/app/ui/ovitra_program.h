@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ovitra/app/tessel_app.h"
+#include "ovitra/link/tessel_app.h"
 #include "ovitra/app/ui/gui_clock.h"
 #include "ovitra/app/ui/keyboard_capture.h"
 #include "ovitra/app/ui/qt_prompter.h"

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "ovitra/app/ui/exchange_worker.h"
+#include "ovitra/ui/exchange_worker.h"
 
 namespace ovitra::ui {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <QMessageBox>
 
-#include "ovitra/app/message_severity.h"
-#include "ovitra/app/prompter.h"
+#include "ovitra/ports/message_severity.h"
+#include "ovitra/ports/prompter.h"
 
 namespace ovitra::ui {
 

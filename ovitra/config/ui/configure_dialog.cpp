@@ -21,14 +21,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "ovitra/app/ui/control_id.h"
-#include "ovitra/app/ui/exchange_worker.h"
-#include "ovitra/app/ui/mnemonic.h"
-#include "ovitra/config/download.h"
+#include "ovitra/ui/control_id.h"
+#include "ovitra/ui/exchange_worker.h"
+#include "ovitra/ui/mnemonic.h"
+#include "ovitra/transfer/download.h"
 #include "ovitra/config/quickint_file.h"
 #include "ovitra/config/switch_value_lists.h"
 #include "ovitra/config/ui/more_options_dialog.h"
-#include "ovitra/config/upload.h"
+#include "ovitra/transfer/upload.h"
 #include "ovitra/link/command_set.h"
 #include "ovitra/link/exchange.h"
 #include "ovitra/link/ui/com_dialog.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "ovitra/app/tessel_app.h"
+#include "ovitra/link/tessel_app.h"
 #include "ovitra/config/configure_rules.h"
 #include "ovitra/config/configure_view.h"
 #include "ovitra/config/reader_configuration.h"

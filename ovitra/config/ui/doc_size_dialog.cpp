@@ -8,9 +8,9 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "ovitra/app/ui/control_id.h"
-#include "ovitra/app/ui/leave_check.h"
-#include "ovitra/app/ui/reader_text.h"
+#include "ovitra/ui/control_id.h"
+#include "ovitra/ui/leave_check.h"
+#include "ovitra/ui/reader_text.h"
 #include "ovitra/config/entry_checks.h"
 
 namespace ovitra::ui {

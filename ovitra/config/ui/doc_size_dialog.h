@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "ovitra/app/prompter.h"
+#include "ovitra/ports/prompter.h"
 #include "ovitra/config/reader_configuration.h"
 
 class QLineEdit;

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <vector>
 
-#include "ovitra/app/prompter.h"
+#include "ovitra/ports/prompter.h"
 #include "ovitra/config/reader_configuration.h"
 #include "ovitra/config/setting_presence.h"
 

@@ -15,10 +15,10 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "ovitra/app/ui/control_id.h"
-#include "ovitra/app/ui/mnemonic.h"
-#include "ovitra/app/ui/leave_check.h"
-#include "ovitra/app/ui/reader_text.h"
+#include "ovitra/ui/control_id.h"
+#include "ovitra/ui/mnemonic.h"
+#include "ovitra/ui/leave_check.h"
+#include "ovitra/ui/reader_text.h"
 #include "ovitra/config/entry_checks.h"
 #include "ovitra/config/snippet_entry.h"
 #include "ovitra/config/switch_value_lists.h"

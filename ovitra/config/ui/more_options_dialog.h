@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "ovitra/app/prompter.h"
+#include "ovitra/ports/prompter.h"
 #include "ovitra/config/reader_configuration.h"
 #include "ovitra/config/setting_presence.h"
 #include "ovitra/config/switch_encoding.h"

@@ -4,7 +4,7 @@
 #include <QString>
 #include <filesystem>
 
-#include "ovitra/app/tessel_app.h"
+#include "ovitra/link/tessel_app.h"
 #include "ovitra/document/configuration_document.h"
 #include "ovitra/document/recent_file_list.h"
 

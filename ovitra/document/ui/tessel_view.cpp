@@ -12,7 +12,7 @@
 #include <ctime>
 #include <string>
 
-#include "ovitra/app/ui/program_icon.h"
+#include "ovitra/ui/program_icon.h"
 #include "ovitra/document/report_page.h"
 #include "ovitra/document/ui/tessel_doc.h"
 #include "ovitra/print/ui/page_painter.h"

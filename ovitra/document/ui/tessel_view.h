@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "ovitra/app/tessel_app.h"
+#include "ovitra/link/tessel_app.h"
 #include "ovitra/print/display_list.h"
 #include "ovitra/quickinit/check_set.h"
 

@@ -15,9 +15,9 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
-#include "ovitra/app/ui/control_id.h"
-#include "ovitra/app/ui/exchange_worker.h"
-#include "ovitra/app/ui/mnemonic.h"
+#include "ovitra/ui/control_id.h"
+#include "ovitra/ui/exchange_worker.h"
+#include "ovitra/ui/mnemonic.h"
 #include "ovitra/link/communication_setup.h"
 #include "ovitra/link/usb_transport.h"
 

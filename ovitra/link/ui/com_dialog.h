@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "ovitra/app/tessel_app.h"
+#include "ovitra/link/tessel_app.h"
 #include "ovitra/link/auto_detect.h"
 #include "platform/serial_ports.h"
 

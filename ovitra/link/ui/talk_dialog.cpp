@@ -19,8 +19,8 @@
 #include <QVBoxLayout>
 #include <optional>
 
-#include "ovitra/app/ui/control_id.h"
-#include "ovitra/app/ui/mnemonic.h"
+#include "ovitra/ui/control_id.h"
+#include "ovitra/ui/mnemonic.h"
 #include "ovitra/link/exchange.h"
 
 namespace {

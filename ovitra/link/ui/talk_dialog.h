@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTimer>
 
-#include "ovitra/app/tessel_app.h"
+#include "ovitra/link/tessel_app.h"
 #include "ovitra/link/terminal_session.h"
 #include "ovitra/link/terminal_transcript.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ovitra/app/prompter.h"
+#include "ovitra/ports/prompter.h"
 #include "ovitra/config/setting_presence.h"
 #include "ovitra/document/configuration_document.h"
 #include "ovitra/quickinit/check_set.h"

@@ -18,10 +18,10 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "ovitra/app/ui/code_page_text.h"
-#include "ovitra/app/ui/control_id.h"
-#include "ovitra/app/ui/mnemonic.h"
-#include "ovitra/app/ui/screen_fit.h"
+#include "ovitra/ui/code_page_text.h"
+#include "ovitra/ui/control_id.h"
+#include "ovitra/ui/mnemonic.h"
+#include "ovitra/ui/screen_fit.h"
 #include "ovitra/quickinit/check_set_builder.h"
 #include "ovitra/quickinit/quickinit_checksum.h"
 

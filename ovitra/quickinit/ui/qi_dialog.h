@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "ovitra/app/prompter.h"
+#include "ovitra/ports/prompter.h"
 #include "ovitra/config/reader_configuration.h"
 #include "ovitra/config/setting_presence.h"
 #include "ovitra/quickinit/check_set.h"

@@ -14,13 +14,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "ovitra/app/ui/ascii_dialog.h"
-#include "ovitra/app/ui/control_id.h"
-#include "ovitra/app/ui/mnemonic.h"
-#include "ovitra/app/ui/leave_check.h"
-#include "ovitra/app/ui/reader_text.h"
+#include "ovitra/ui/ascii_dialog.h"
+#include "ovitra/ui/control_id.h"
+#include "ovitra/ui/mnemonic.h"
+#include "ovitra/ui/leave_check.h"
+#include "ovitra/ui/reader_text.h"
 #include "ovitra/tessel/field_compiler.h"
-#include "ovitra/tessel/tessel_acceptance.h"
+#include "ovitra/config/tessel_acceptance.h"
 
 namespace ovitra::ui {
 namespace {

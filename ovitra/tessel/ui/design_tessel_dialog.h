@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <string>
 
-#include "ovitra/app/prompter.h"
+#include "ovitra/ports/prompter.h"
 #include "ovitra/tessel/field_design.h"
 
 class QCheckBox;

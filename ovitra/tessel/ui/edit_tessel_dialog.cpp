@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "ovitra/app/ui/control_id.h"
-#include "ovitra/app/ui/reader_text.h"
-#include "ovitra/tessel/tessel_acceptance.h"
+#include "ovitra/ui/control_id.h"
+#include "ovitra/ui/reader_text.h"
+#include "ovitra/config/tessel_acceptance.h"
 
 namespace ovitra::ui {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "ovitra/app/prompter.h"
+#include "ovitra/ports/prompter.h"
 
 class QPlainTextEdit;
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ovitra/app/tessel_app.h"
+#include "ovitra/link/tessel_app.h"
 #include "ovitra/config/configure_view.h"
 #include "ovitra/config/reader_configuration.h"
-#include "ovitra/config/transfer_outcome.h"
+#include "ovitra/transfer/transfer_outcome.h"
 
 namespace ovitra {
 

@@ -1,4 +1,4 @@
-#include "ovitra/app/ui/mnemonic.h"
+#include "ovitra/ui/mnemonic.h"
 
 #include <QAbstractButton>
 #include <QKeySequence>

@@ -1,4 +1,4 @@
-#include "ovitra/tessel/tessel_acceptance.h"
+#include "ovitra/config/tessel_acceptance.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ovitra/config/upload.h"
+#include "ovitra/transfer/upload.h"
 
 #include <cstdio>
 #include <optional>

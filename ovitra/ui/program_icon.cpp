@@ -1,4 +1,4 @@
-#include "ovitra/app/ui/program_icon.h"
+#include "ovitra/ui/program_icon.h"
 
 #include <QFont>
 #include <QLinearGradient>

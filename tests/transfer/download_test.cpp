@@ -1,11 +1,11 @@
-#include "ovitra/config/download.h"
+#include "ovitra/transfer/download.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "ovitra/app/communicate_with_micr.h"
 #include "ovitra/link/command_set.h"
-#include "tests/config/transfer_fixture.h"
+#include "tests/transfer/transfer_fixture.h"
 
 namespace ovitra::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "ovitra/app/message_severity.h"
+#include "ovitra/ports/message_severity.h"
 
 #include <algorithm>
 

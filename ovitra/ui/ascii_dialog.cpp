@@ -1,4 +1,4 @@
-#include "ovitra/app/ui/ascii_dialog.h"
+#include "ovitra/ui/ascii_dialog.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "ovitra/app/ascii_table.h"
-#include "ovitra/app/ui/control_id.h"
+#include "ovitra/ui/control_id.h"
 
 namespace ovitra::ui {
 

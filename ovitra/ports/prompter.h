@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "ovitra/app/message_severity.h"
+#include "ovitra/ports/message_severity.h"
 
 namespace ovitra {
 

@@ -1,4 +1,4 @@
-#include "ovitra/app/ui/screen_fit.h"
+#include "ovitra/ui/screen_fit.h"
 
 #include <QDialog>
 #include <QEvent>

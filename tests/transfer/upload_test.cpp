@@ -1,4 +1,4 @@
-#include "ovitra/config/upload.h"
+#include "ovitra/transfer/upload.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include "ovitra/document/mic_format.h"
 #include "ovitra/document/report_lines.h"
 #include "ovitra/link/command_set.h"
-#include "tests/config/transfer_fixture.h"
+#include "tests/transfer/transfer_fixture.h"
 
 namespace ovitra::testing {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "ovitra/app/tessel_app.h"
+#include "ovitra/link/tessel_app.h"
 #include "ovitra/config/micr_type.h"
 
 namespace ovitra {

@@ -1,4 +1,4 @@
-#include "tests/config/transfer_fixture.h"
+#include "tests/transfer/transfer_fixture.h"
 
 namespace ovitra::testing {
 

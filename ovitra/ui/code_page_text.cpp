@@ -1,4 +1,4 @@
-#include "ovitra/app/ui/code_page_text.h"
+#include "ovitra/ui/code_page_text.h"
 
 #include "ovitra/app/code_page.h"
 

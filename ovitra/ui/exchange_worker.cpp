@@ -1,11 +1,11 @@
-#include "ovitra/app/ui/exchange_worker.h"
+#include "ovitra/ui/exchange_worker.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
 #include <thread>
 
-#include "ovitra/app/tessel_app.h"
+#include "ovitra/link/tessel_app.h"
 #include "ovitra/link/reader_link.h"
 
 namespace ovitra::ui {

@@ -1,4 +1,4 @@
-#include "ovitra/app/ui/leave_check.h"
+#include "ovitra/ui/leave_check.h"
 
 #include <QApplication>
 #include <QFocusEvent>

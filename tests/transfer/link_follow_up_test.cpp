@@ -1,4 +1,4 @@
-#include "ovitra/config/link_follow_up.h"
+#include "ovitra/transfer/link_follow_up.h"
 
 #include <gtest/gtest.h>
 

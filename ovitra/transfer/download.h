@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "ovitra/app/tessel_app.h"
+#include "ovitra/link/tessel_app.h"
 #include "ovitra/config/configure_view.h"
 #include "ovitra/config/reader_configuration.h"
-#include "ovitra/config/transfer_outcome.h"
+#include "ovitra/transfer/transfer_outcome.h"
 
 namespace ovitra {
 

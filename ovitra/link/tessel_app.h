@@ -7,13 +7,13 @@
 #include <string_view>
 #include <vector>
 
-#include "ovitra/app/clock.h"
-#include "ovitra/app/prompter.h"
+#include "ovitra/ports/clock.h"
+#include "ovitra/ports/prompter.h"
 #include "ovitra/config/micr_type.h"
 #include "ovitra/config/setting_presence.h"
-#include "ovitra/link/keyboard_driver.h"
-#include "ovitra/link/keystroke_source.h"
-#include "ovitra/link/serial_port_opener.h"
+#include "ovitra/ports/keyboard_driver.h"
+#include "ovitra/ports/keystroke_source.h"
+#include "ovitra/ports/serial_port_opener.h"
 #include "ovitra/link/usb_transport.h"
 #include "platform/com_port_numbering.h"
 #include "platform/serial_line.h"

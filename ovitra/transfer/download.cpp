@@ -1,4 +1,4 @@
-#include "ovitra/config/download.h"
+#include "ovitra/transfer/download.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,7 +7,7 @@
 #include "ovitra/app/communicate_with_micr.h"
 #include "ovitra/config/extended_settings.h"
 #include "ovitra/config/ip_address.h"
-#include "ovitra/config/link_follow_up.h"
+#include "ovitra/transfer/link_follow_up.h"
 #include "ovitra/link/command_set.h"
 #include "ovitra/link/exchange.h"
 #include "ovitra/link/link_diagnosis.h"

@@ -1,4 +1,4 @@
-#include "ovitra/app/clock.h"
+#include "ovitra/ports/clock.h"
 
 #include <thread>
 

@@ -4,10 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "ovitra/config/download.h"
-#include "ovitra/config/upload.h"
+#include "ovitra/transfer/download.h"
+#include "ovitra/transfer/upload.h"
 #include "ovitra/link/reader_link.h"
-#include "tests/config/transfer_fixture.h"
+#include "tests/transfer/transfer_fixture.h"
 
 namespace ovitra::testing {
 namespace {
