@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <functional>
 #include <memory>
 #include <string>
@@ -101,7 +102,9 @@ const std::vector<DialogCase>& Dialogs() {
        [](Desk& desk) { return std::make_unique<ui::CEditSFLDialog>("005 016 003 013", 118, desk.prompter); }},
       {"Prepare Quick Init Checks",
        [](Desk& desk) {
-         const QuickInitChoices opening = OpeningChoices(desk.saved_checks, "ORD-7", "B", desk.configuration);
+         QuickInitChoices opening = OpeningChoices(desk.saved_checks, "ORD-7", "B", desk.configuration);
+         opening.texts.notes += "Rev: R01.01.00A\r\nFormat Rev: 1\r\nFile: pictavo.mic";
+         desk.app.presence.SetAll(true);
          return std::make_unique<ui::CQiDlg>(opening, desk.configuration, desk.app.presence, desk.prompter);
        }},
   };
@@ -258,6 +261,29 @@ TEST(DialogFit, EveryControlCanBeSeenWholeOnTheSmallScreensOfBranchPcs) {
         EXPECT_EQ(SeenPart(control), whole) << "control " << id.toInt() << " is cut";
         EXPECT_TRUE(usable.contains(whole)) << "control " << id.toInt() << " is off the screen";
       }
+    }
+  }
+}
+
+TEST(DialogFit, OnADesktopScreenEveryDialogShowsWholeWithoutScrollBars) {
+  testing::TestApplication();
+  UseScreen({"1600x1000 at 100 %", 1600, 1000, 96});
+  for (const DialogCase& dialog_case : Dialogs()) {
+    SCOPED_TRACE(dialog_case.name);
+    Desk desk;
+    std::unique_ptr<QDialog> dialog = dialog_case.open(desk);
+    ASSERT_TRUE(testing::ShowActive(dialog.get()));
+    for (QScrollArea* area : dialog->findChildren<QScrollArea*>()) {
+      if (!area->isVisible()) continue;
+      EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << "a horizontal scroll bar";
+      EXPECT_FALSE(area->verticalScrollBar()->isVisible()) << "a vertical scroll bar";
+    }
+    for (QWidget* control : dialog->findChildren<QWidget*>()) {
+      const QVariant id = control->property("controlId");
+      if (!id.isValid() || !control->isVisibleTo(dialog.get())) continue;
+      EXPECT_TRUE(control->isVisible()) << id.toInt();
+      const QRect whole(control->mapToGlobal(QPoint(0, 0)), control->size());
+      EXPECT_EQ(SeenPart(control), whole) << "control " << id.toInt() << " is cut";
     }
   }
 }
