@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "dravik/connections/serial_connection_text.h"
-#include "dravik/protocols/format_filter.h"
+#include "dravik/framing/format_filter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto parsed = dravik::ParseSerialConnectionText({reinterpret_cast<const char*>(data), size});
