@@ -9,12 +9,12 @@ failures=0
 
 # tree <graph> <pending> <file:include>...  — a fresh tree in $work/tree
 tree() {
-  local graph=$1 pending=$2 spec file include
+  local graph=$1 pending=$2 entry file include
   shift 2
   rm -rf "$work/tree" && mkdir -p "$work/tree/docs"
   printf '# Layers\n\n```layers\n%s\n```\n\n```layers-pending\n%s\n```\n' "$graph" "$pending" >"$work/tree/docs/ARCHITECTURE.md"
-  for spec in "$@"; do
-    file=${spec%%:*} include=${spec#*:}
+  for entry in "$@"; do
+    file=${entry%%:*} include=${entry#*:}
     mkdir -p "$work/tree/$(dirname "$file")"
     [[ -z $include ]] || echo "#include \"$include\"" >>"$work/tree/$file"
     touch "$work/tree/$file"
