@@ -55,4 +55,14 @@ std::string_view IpModeName(std::uint8_t source) {
   }
 }
 
+bool DocumentKeepsTaggedText(int number, std::string_view value) {
+  if (value.empty()) return number == setting::kModemInit;
+  return value.size() <= kTaggedValueLimit && value.find_first_of(" \t\n\v\f\r") == std::string_view::npos;
+}
+
+std::string TaggedTextRule(int number) {
+  return std::string(number == setting::kModemInit ? "a text" : "a non-empty text") +
+         " without white space of at most " + std::to_string(kTaggedValueLimit) + " characters";
+}
+
 }  // namespace ovitra

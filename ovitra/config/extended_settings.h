@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -80,6 +81,18 @@ inline bool IsNotPresentSource(std::uint8_t value) {
 inline bool IsSecretSetting(int number) {
   return number == setting::kFtpPasswordFixed || number == setting::kUserPassword;
 }
+
+// A saved document keeps MICR Threshold, MICR Amp Scale and Modem Init as tagged texts: each
+// ends at white space and holds at most kTaggedValueLimit characters, and an empty threshold
+// or amp scale reads back as its default.
+inline constexpr std::size_t kTaggedValueLimit = 199;
+inline bool IsTaggedSetting(int number) {
+  return number == setting::kMicrThreshold || number == setting::kMicrAmpScale || number == setting::kModemInit;
+}
+// True when a saved document gives back `value` of tagged setting `number` exactly.
+bool DocumentKeepsTaggedText(int number, std::string_view value);
+// What such a value must be, e.g. "a text without white space of at most 199 characters".
+std::string TaggedTextRule(int number);
 
 // "DHCP" for 0, "Fixed" for 1, empty for anything else.
 std::string_view IpModeName(std::uint8_t source);

@@ -273,7 +273,7 @@ std::optional<OptionRefusal> SetOptions(ReaderConfiguration& configuration, cons
       case OptionKind::Text:
         if (option->max_length != kNoLimit && a.value.size() > static_cast<std::size_t>(option->max_length))
           return Refuse(*option, type, a.value, "is " + std::to_string(a.value.size()) + " characters long");
-        if (option->setting == setting::kModemInit && a.value.find_first_of(" \t\r\n") != std::string::npos)
+        if (IsTaggedSetting(option->setting) && !DocumentKeepsTaggedText(option->setting, a.value))
           return Refuse(*option, type, a.value, "holds white space, which a .mic document cannot keep in it");
         c.settings.SetText(option->setting, a.value);
         break;

@@ -218,11 +218,8 @@ bool ReadSettings(const json::Value& value, ExtendedSettingValues& settings, Jso
     }
     const auto text = in.String(key);
     if (!text) return false;
-    // Settings kept as tagged texts end at white space when the document is read back.
-    const bool tagged = n == setting::kMicrThreshold || n == setting::kMicrAmpScale || n == setting::kModemInit;
-    if (tagged && (text->find_first_of(" \t\r\n\v\f") != std::string::npos || text->size() > kTaggedValueLimit))
-      return in.Fail(in.Path(key), in.Path(key) + " must be a text without white space of at most " +
-                                       std::to_string(kTaggedValueLimit) + " characters");
+    if (IsTaggedSetting(n) && !DocumentKeepsTaggedText(n, *text))
+      return in.Fail(in.Path(key), in.Path(key) + " must be " + TaggedTextRule(n));
     settings.SetText(n, *text);
   }
   return in.NoOtherKeys();

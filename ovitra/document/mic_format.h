@@ -42,7 +42,4 @@ struct MicReadResult {
 MicReadResult ReadMic(std::span<const std::uint8_t> bytes, ReaderConfiguration& configuration,
                       SettingPresence& presence);
 
-// Texts longer than this in a tagged setting are cut.
-inline constexpr std::size_t kTaggedValueLimit = 199;
-
 }  // namespace ovitra

@@ -230,8 +230,17 @@ class Upload {
       Step();
       std::string value;
       const SettingRead result = ReadSetting(n, value);
+      const std::string_view name = kExtendedSettings[static_cast<std::size_t>(n)].name;
       if (result == SettingRead::Failed) {
-        Fail(kExtendedSettings[static_cast<std::size_t>(n)].name);
+        Fail(name);
+        return;
+      }
+      // A value its saved document would give back changed is refused, not shown as the reader
+      // has it and saved changed.
+      if (result == SettingRead::Read && IsTaggedSetting(n) && !DocumentKeepsTaggedText(n, value)) {
+        Fail(name);
+        cause_ = "A configuration file cannot keep the reader's " + std::string(name) + " value: it takes " +
+                 TaggedTextRule(n) + ". Give the reader such a value from the Terminal, then upload again.";
         return;
       }
       if (result == SettingRead::Rejected) app_.presence.Set(static_cast<std::size_t>(n), false);
@@ -248,7 +257,7 @@ class Upload {
       message = "Upload aborted.";
     } else {
       message = "Upload failed while uploading " + item_ + "!";
-      cause = LinkFailureCause(app_, message);
+      cause = cause_.empty() ? LinkFailureCause(app_, message) : cause_;
     }
     app_.services.prompter.ShowWithCause(message, cause, MessageSeverity::kInformation, PromptButtons::Ok);
   }
@@ -292,6 +301,7 @@ class Upload {
   std::optional<ProgressCounter> progress_;
   bool ok_ = true;
   std::string item_;
+  std::string cause_;  // the failure's cause when the upload itself knows it
   MicrType type_ = MicrType::None;
   ReadValues read_;
 };

@@ -170,6 +170,7 @@ struct UploadFailure {
   std::vector<std::string> messages;
   TransferOutcome outcome = TransferOutcome::Failed;
   bool silent = false;
+  std::string cause = {};  // a part of the cause the message gives, when the upload knows one
 };
 
 TEST(Upload, EachFailureIsReportedAndLeavesTheConfigurationAsItWas) {
@@ -241,6 +242,24 @@ TEST(Upload, EachFailureIsReportedAndLeavesTheConfigurationAsItWas) {
        {},
        {},
        {"Upload failed while uploading FTP File Dir!"}},
+      {"Modem Init holding white space a document could not keep",
+       MicrType::PictavoRs232,
+       {{"PR36", "PR36=AT Z\r"}},
+       {},
+       {},
+       {"Upload failed while uploading Modem Init!"},
+       TransferOutcome::Failed,
+       false,
+       "A configuration file cannot keep the reader's Modem Init value: it takes a text without white space"},
+      {"MICR Amp Scale empty, which a document reads back as its default",
+       MicrType::PictavoRs232,
+       {{"PR35", "PR35=\r"}},
+       {},
+       {},
+       {"Upload failed while uploading MICR Amp Scale!"},
+       TransferOutcome::Failed,
+       false,
+       "it takes a non-empty text without white space of at most 199 characters"},
       {"HW unreadable", MicrType::KestivRs232, {{"HW", "HW=111\r"}}, {}, {}, {"Upload failed while uploading HW!"}},
       {"tessel unreadable",
        MicrType::Rs232Fullset,
@@ -272,6 +291,9 @@ TEST(Upload, EachFailureIsReportedAndLeavesTheConfigurationAsItWas) {
 
     EXPECT_EQ(UploadConfiguration(f.app, f.configuration, view), c.outcome);
     EXPECT_EQ(f.prompter.Texts(), c.messages);
+    if (!c.cause.empty()) {
+      EXPECT_THAT(f.prompter.Messages().back().cause, ::testing::HasSubstr(c.cause));
+    }
     EXPECT_EQ(f.configuration, before);
     EXPECT_EQ(view.switch_texts, controls_before.switch_texts);
     EXPECT_EQ(view.format_code, controls_before.format_code);
