@@ -1,7 +1,10 @@
 #include "dravik/api/local_delegate.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <future>
+#include <iterator>
 #include <thread>
 
 #include "dravik/framing/hex_text.h"
@@ -14,43 +17,71 @@ namespace {
 thread_local const LocalDelegate* t_running_delegate = nullptr;
 thread_local std::uint64_t t_running_generation = 0;
 
-struct WorkerHolds {
+// Every event worker is a joinable thread: once its body has run it marks itself finished,
+// and the next start joins the finished ones. (Threads are never detached: MinGW's thread
+// library can reuse the record of a detached thread that ends while others start.)
+struct EventWorkers {
+  struct Worker {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> finished;
+  };
   std::mutex mutex;
   std::condition_variable released;
   int holds = 0;
+  std::vector<Worker> workers;
 };
 
-WorkerHolds& Holds() {
-  static WorkerHolds* holds = new WorkerHolds;  // workers may outlive static destruction
-  return *holds;
+EventWorkers& Workers() {
+  static EventWorkers* workers = new EventWorkers;  // workers may outlive static destruction
+  return *workers;
 }
 
 void WaitWhileHeld() {
-  WorkerHolds& holds = Holds();
-  std::unique_lock lock(holds.mutex);
-  holds.released.wait(lock, [&] { return holds.holds == 0; });
+  EventWorkers& workers = Workers();
+  std::unique_lock lock(workers.mutex);
+  workers.released.wait(lock, [&] { return workers.holds == 0; });
+}
+
+// Joins the workers whose body has run; they are at most at their last instruction.
+void JoinFinishedWorkers() {
+  std::vector<EventWorkers::Worker> finished;
+  {
+    EventWorkers& all = Workers();
+    const std::lock_guard lock(all.mutex);
+    const auto ended = std::stable_partition(all.workers.begin(), all.workers.end(),
+                                             [](const EventWorkers::Worker& w) { return !w.finished->load(); });
+    std::move(ended, all.workers.end(), std::back_inserter(finished));
+    all.workers.erase(ended, all.workers.end());
+  }
+  for (EventWorkers::Worker& worker : finished) worker.thread.join();
 }
 
 }  // namespace
 
 EventWorkerHold::EventWorkerHold() {
-  const std::lock_guard lock(Holds().mutex);
-  ++Holds().holds;
+  const std::lock_guard lock(Workers().mutex);
+  ++Workers().holds;
 }
 
 EventWorkerHold::~EventWorkerHold() {
   {
-    const std::lock_guard lock(Holds().mutex);
-    --Holds().holds;
+    const std::lock_guard lock(Workers().mutex);
+    --Workers().holds;
   }
-  Holds().released.notify_all();
+  Workers().released.notify_all();
 }
 
 bool StartEventWorker(std::function<void()> body) {
+  JoinFinishedWorkers();
   try {
+    EventWorkers& all = Workers();
+    // Held until the worker is listed; the worker takes it only after it said it runs.
+    const std::lock_guard lock(all.mutex);
+    all.workers.reserve(all.workers.size() + 1);  // so that listing the started worker cannot fail
+    auto finished = std::make_shared<std::atomic<bool>>(false);
     std::promise<void> started;
     std::future<void> running = started.get_future();
-    std::thread worker([started = std::move(started), body = std::move(body)]() mutable {
+    std::thread worker([started = std::move(started), body = std::move(body), finished]() mutable {
       started.set_value();
       WaitWhileHeld();
       try {
@@ -58,9 +89,11 @@ bool StartEventWorker(std::function<void()> body) {
       } catch (...) {
         // An exception from a callback ends its worker and nothing else.
       }
+      body = nullptr;  // what the callback captured goes before the worker counts as finished
+      finished->store(true);
     });
     running.wait();
-    worker.detach();
+    all.workers.push_back({std::move(worker), std::move(finished)});
     return true;
   } catch (...) {
     return false;

@@ -20,8 +20,8 @@
 
 namespace dravik {
 
-// Starts a thread for one callback, waits until it runs and detaches it. False when no
-// thread could be started.
+// Starts a thread for one callback and waits until it runs; workers whose callback has run
+// are joined by later starts. False when no thread could be started.
 bool StartEventWorker(std::function<void()> body);
 
 // While one exists, event workers that start wait before doing their work: lets a test

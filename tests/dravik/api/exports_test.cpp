@@ -234,9 +234,12 @@ void OnSlowConnection(int state) {
   std::this_thread::sleep_for(200ms);
   OnConnection(state);
 }
-// Calls the library from within the close's own notification.
+// Calls the library from within the close's own notification, once the close's connection
+// callback has run: a worker passes the state it reads when it runs, so an earlier reopen
+// would give that callback 1.
 void OnReopeningDeviceState(int state) {
   if (state != 0) return;
+  Recorded().WaitFor("connection:0");
   OpenDevice(WardelText());
   Recorded().Add("reopened:" + std::to_string(IsDeviceConnected()));
 }

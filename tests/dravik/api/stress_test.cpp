@@ -113,8 +113,9 @@ TEST(ExportsUnderLoad, CardDataReadWhileCardsArriveIsNeverTorn) {
   std::atomic<int> torn = 0;
   std::atomic<int> seen = 0;
   std::thread swiper([&] {
-    // Paced, so that the reader thread parses while the getters run.
-    for (int i = 0; i < 2000; ++i) {
+    // Paced, so that the reader thread parses while the getters run, and on until the getters
+    // have read cards (a fast swiper can queue them all before the reader thread parses one).
+    for (int i = 0; i < 2000 || (seen < 200 && i < 200000); ++i) {
       readers.wardel->Swipe(reports[i % 2]);
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
