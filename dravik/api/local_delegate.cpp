@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <iterator>
 #include <thread>
@@ -18,7 +19,8 @@ thread_local const LocalDelegate* t_running_delegate = nullptr;
 thread_local std::uint64_t t_running_generation = 0;
 
 // Every event worker is a joinable thread: once its body has run it marks itself finished,
-// and the next start joins the finished ones. (Threads are never detached: MinGW's thread
+// and the next start joins the finished ones; at exit the last ones are joined or, while a
+// callback still runs, let go. (Workers are not detached as they start: MinGW's thread
 // library can reuse the record of a detached thread that ends while others start.)
 struct EventWorkers {
   struct Worker {
@@ -31,8 +33,14 @@ struct EventWorkers {
   std::vector<Worker> workers;
 };
 
+void SettleWorkersAtExit();
+
 EventWorkers& Workers() {
-  static EventWorkers* workers = new EventWorkers;  // workers may outlive static destruction
+  static EventWorkers* workers = [] {
+    auto* created = new EventWorkers;  // workers may outlive static destruction
+    std::atexit(&SettleWorkersAtExit);
+    return created;
+  }();
   return *workers;
 }
 
@@ -54,6 +62,17 @@ void JoinFinishedWorkers() {
     all.workers.erase(ended, all.workers.end());
   }
   for (EventWorkers::Worker& worker : finished) worker.thread.join();
+}
+
+void SettleWorkersAtExit() {
+  JoinFinishedWorkers();
+  std::vector<EventWorkers::Worker> running;
+  {
+    EventWorkers& all = Workers();
+    const std::lock_guard lock(all.mutex);
+    running.swap(all.workers);
+  }
+  for (EventWorkers::Worker& worker : running) worker.thread.detach();
 }
 
 }  // namespace

@@ -238,6 +238,7 @@ void OnSlowConnection(int state) {
 // callback has run: a worker passes the state it reads when it runs, so an earlier reopen
 // would give that callback 1.
 void OnReopeningDeviceState(int state) {
+  Recorded().Add("device:" + std::to_string(state));
   if (state != 0) return;
   Recorded().WaitFor("connection:0");
   OpenDevice(WardelText());
@@ -254,7 +255,9 @@ TEST_F(Exports, CloseReturnsOnceItsOwnNotificationHasBeenDeliveredEvenToACallbac
 
   DravusDeviceStateChangedNotify(&OnReopeningDeviceState);
   ASSERT_EQ(OpenDevice(WardelText()), 0);
+  // Both callbacks of the open have run (a late one would read the close's state).
   ASSERT_TRUE(Recorded().WaitFor("connection:1"));
+  ASSERT_TRUE(Recorded().WaitFor("device:1"));
   Recorded().Clear();
   EXPECT_EQ(CloseDevice(), 0);
   EXPECT_EQ(Recorded().Count("connection:0"), 1);
