@@ -1,6 +1,7 @@
 // Renders the pictures of the README's user guide from the running program,
 // offscreen and against micr-sim: ovitra_screenshots <output folder>.
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -41,7 +42,11 @@ namespace {
 
 using ovitra::ui::FindById;
 
+// Lays the window out at its final size before taking its picture: right after show(), its
+// fit to the screen is still a pending layout request. Other posted events (such as the
+// Configure dialog that a newly opened document asks for) are left alone.
 bool Save(QWidget* widget, const std::filesystem::path& file) {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   const bool saved = widget->grab().save(QString::fromStdString(file.string()));
   std::cout << (saved ? "wrote " : "could not write ") << file.string() << '\n';
   return saved;
