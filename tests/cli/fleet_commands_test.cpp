@@ -173,7 +173,10 @@ TEST(FleetCommands, TheTrafficLogHoldsEveryCommandOfAnUploadWithThePasswordsMask
   const std::string mic = folder + "/six.mic";
   ASSERT_EQ(Cli({"new", "--type", "6", "-o", mic}).exit_code, 0);
   ASSERT_EQ(Cli({"set", mic, "ftp-password-fixed=hunter2", "user-password=swordfish"}).exit_code, 0);
-  const ProgramRun download = Cli({"download", mic, "--port", sim.Path(), "--trace", folder + "/download.log"});
+  // The set-up download reads each reply as it arrives: a fraction of the time in which a busy
+  // machine could keep micr-sim from answering within the fixed pauses.
+  const ProgramRun download =
+      Cli({"download", mic, "--port", sim.Path(), "--fast", "--trace", folder + "/download.log"});
   ASSERT_EQ(download.exit_code, 0) << download.err;
 
   const ProgramRun upload = Cli({"upload", "--port", sim.Path(), "--trace", folder + "/upload.log"});
