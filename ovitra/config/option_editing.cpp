@@ -130,11 +130,6 @@ std::optional<std::string> CurrentValue(const OptionInfo& option, const ReaderCo
   }
 }
 
-bool IsFramingOption(const OptionInfo& option) {
-  return option.name == "leading-stx" || option.name == "leading-esc" || option.name == "etx" || option.name == "cr" ||
-         option.name == "trailing-lf";
-}
-
 // Why an option cannot be changed now, given the other options: a fixed comm mode holds
 // the framing characters; the keypad needs the NCR keyboard.
 std::string FixedBy(const OptionInfo& option, MicrType type, const SwitchOptions& o) {
@@ -326,7 +321,7 @@ std::optional<OptionRefusal> SetOptions(ReaderConfiguration& configuration, cons
       } else {
         configure_switches = true;
       }
-      if (option->name == "comm-mode" || IsFramingOption(*option)) options.framing_touched = true;
+      if (ChoosesFraming(*option)) options.framing_touched = true;
     }
   }
 

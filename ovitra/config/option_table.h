@@ -48,6 +48,58 @@ struct RegisterField {
 // Which dialog of the Configure family shows an option.
 enum class OptionDialog : std::uint8_t { Configure, MoreOptions, NetworkOptions, DocumentSize };
 
+// The boxes the dialogs of the Configure family lay their controls out in. Each dialog
+// builds its boxes and puts every control of its table into the box its row names.
+enum class OptionBox : std::uint8_t {
+  None,
+  // Configure
+  ConfigureLeft,           // the left-hand column: the reader, the transfer, the switches
+  ConfigureMiddle,         // the option groups, two by two
+  ConfigureReader,         // the type, the last source and the download option (label beside)
+  ConfigureTransfer,       // UPload and DOWNload
+  ConfigureSwitches,       // the switch texts, the format code and the tessel size (label beside)
+  ConfigureTesselButtons,  // Design, Edit and Read
+  ConfigureFraming,
+  ConfigureData,
+  ConfigureCards,
+  ConfigureReaderOptions,
+  ConfigurePorts,     // the right-hand column: <ENTER> key, the wedge and keypad groups, Host Port
+  ConfigureHostPort,  // the Host Port group
+  ConfigureButtons,
+  ConfigureStatus,  // the progress bar and the two status lines under the controls
+  ConfigureTrace,   // the debug trace under the columns
+  // More Options
+  MoreRegisters,
+  MoreAuxPortForm,  // the Aux Port's lists (label beside)
+  MoreAuxPort,      // the Aux Port's check boxes
+  MoreOutput,       // output port and image type (label beside)
+  MoreLeft,         // the left-hand column under the output lists
+  MoreTransferRadios,
+  MoreTransferForm,  // protocol and file name (label beside)
+  MoreAutoRow,
+  MoreMicr,
+  MoreSnippets,
+  MoreButtons,
+  // Network Options
+  NetworkEthernet,  // source and fixed value by row (label in column 0)
+  NetworkModem,     // label beside
+};
+
+// Where a dialog puts an option's control: its box, its row, and in a grid its column and
+// the cells it spans. `label_column` is where a grid puts the label beside it; -1 when the
+// option shows no label of its own (a check box, a radio group titled by its label). A box
+// that stacks its controls puts a label above or beside its control, as the box lays out.
+struct OptionPlace {
+  OptionBox box = OptionBox::None;
+  int row = 0;
+  int column = 0;
+  int label_column = -1;
+  int rows = 1;
+  int columns = 1;
+
+  constexpr bool Labelled() const { return label_column >= 0; }
+};
+
 // Visibility rows: one character per MICR type 0 to 7, 'S' shown, 'H' hidden. The
 // Configure dialog's visibility (ConfigureVisibilityFor) is read from the same rows.
 namespace shown_by_type {
@@ -74,21 +126,22 @@ struct OptionInfo {
   std::string_view label;  // the text of its control (or of the label beside it)
   OptionKind kind;
   OptionDialog dialog;
-  std::array<int, 3> controls;  // control ids; a radio group has one per value, in value order
-  int label_control;            // the id of a separate label, or kNoControl
-  RegisterField serial;         // where the serial and image layouts (types 1, 2, 3, 6, 7) keep it
-  RegisterField wedge;          // where the wedge layout (types 4, 5) keeps it
+  std::array<int, 3> controls;         // control ids; a radio group has one per value, in value order
+  int label_control;                   // the id of a separate label, or kNoControl
+  RegisterField serial;                // where the serial and image layouts (types 1, 2, 3, 6, 7) keep it
+  RegisterField wedge;                 // where the wedge layout (types 4, 5) keeps it
   ValueList (*values)(MicrType type);  // list items or radio labels for a type; nullptr for others
   std::string_view shown;              // visibility row by MICR type (shown_by_type)
   std::array<int, 3> needs;            // SettingPresence flags that must be set, kNoFlag unused
   int setting;                         // extended setting number, or kNoSetting
   int max_length;                      // Text: at most this many characters (kNoLimit: any)
   int max_number;                      // Number: the largest value
+  OptionPlace place;                   // where its dialog puts its control
 
   // Accessors into the options the switch encoding packs (switch options only).
-  bool* (*flag)(SwitchOptions& options);            // Flag
-  ListSelection* (*list)(SwitchOptions& options);   // List
-  int (*radio)(const SwitchOptions& options);       // Radio: the value index, -1 for none
+  bool* (*flag)(SwitchOptions& options);           // Flag
+  ListSelection* (*list)(SwitchOptions& options);  // List
+  int (*radio)(const SwitchOptions& options);      // Radio: the value index, -1 for none
   void (*set_radio)(SwitchOptions& options, int index);
 
   bool IsSwitchOption() const { return serial.Present() || wedge.Present(); }
@@ -102,6 +155,11 @@ struct OptionInfo {
 std::span<const OptionInfo> Options();
 // The option of a name, or nullptr.
 const OptionInfo* FindOption(std::string_view name);
+
+// The framing characters, which a comm mode that names a mode fixes.
+bool IsFramingOption(const OptionInfo& option);
+// The options that choose the framing: the comm mode and the framing characters.
+bool ChoosesFraming(const OptionInfo& option);
 
 // The values "on" and "off" of a flag.
 inline constexpr std::array<std::string_view, 2> kFlagValues = {"on", "off"};

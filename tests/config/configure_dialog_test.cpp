@@ -17,6 +17,7 @@
 
 #include "ovitra/ui/control_id.h"
 #include "ovitra/config/configure_rules.h"
+#include "ovitra/config/option_table.h"
 #include "tests/transfer/transfer_fixture.h"
 #include "tests/support/ui_support.h"
 
@@ -122,6 +123,34 @@ TEST_F(ConfigureDialogTest, EachTypeShowsTheControlsOfItsColumn) {
     }
   }
   EXPECT_TRUE(Prompter().Texts().empty());
+}
+
+TEST_F(ConfigureDialogTest, EveryControlOfTheTablesShowsByItsVisibilityRow) {
+  // The dialog's own rows and its options' rows: every id a row names, with its row.
+  struct Named {
+    int id;
+    std::string_view shown;
+  };
+  std::vector<Named> named;
+  for (const ui::ControlRow* row : ui::ConfigureControls()) {
+    for (const int id : {row->id, row->label_id}) {
+      if (id != kNoControl && !row->shown.empty()) named.push_back({id, row->shown});
+    }
+  }
+  for (const OptionInfo& option : Options()) {
+    if (option.dialog != OptionDialog::Configure) continue;
+    for (const int id : option.controls) {
+      if (id != kNoControl) named.push_back({id, option.shown});
+    }
+    if (option.label_control != kNoControl) named.push_back({option.label_control, option.shown});
+  }
+  ASSERT_FALSE(named.empty());
+  for (std::size_t type = 0; type < kMicrTypeCount; ++type) {
+    Open(type == 0 ? ReaderConfiguration{} : Defaults(static_cast<MicrType>(type)));
+    for (const Named& control : named) {
+      EXPECT_EQ(Shown(control.id), control.shown[type] == 'S') << "control " << control.id << ", type " << type;
+    }
+  }
 }
 
 TEST_F(ConfigureDialogTest, ATypeChangeAppliesDefaultsAndAsksOnlyWhenATypeWasSet) {

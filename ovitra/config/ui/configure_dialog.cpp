@@ -20,21 +20,22 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <map>
 
-#include "ovitra/ui/control_id.h"
-#include "ovitra/ui/exchange_worker.h"
-#include "ovitra/ui/mnemonic.h"
-#include "ovitra/transfer/download.h"
 #include "ovitra/config/quickint_file.h"
 #include "ovitra/config/switch_value_lists.h"
 #include "ovitra/config/ui/more_options_dialog.h"
-#include "ovitra/transfer/upload.h"
 #include "ovitra/link/command_set.h"
 #include "ovitra/link/exchange.h"
 #include "ovitra/link/ui/com_dialog.h"
 #include "ovitra/tessel/tessel.h"
 #include "ovitra/tessel/ui/design_tessel_dialog.h"
 #include "ovitra/tessel/ui/edit_tessel_dialog.h"
+#include "ovitra/transfer/download.h"
+#include "ovitra/transfer/upload.h"
+#include "ovitra/ui/control_id.h"
+#include "ovitra/ui/exchange_worker.h"
+#include "ovitra/ui/mnemonic.h"
 
 namespace ovitra::ui {
 namespace {
@@ -47,49 +48,59 @@ std::string Latin1(const QString& text) {
   return text.toLatin1().toStdString();
 }
 
-template <typename Items>
-void Fill(QComboBox* list, const Items& items) {
-  const QSignalBlocker blocker(list);
-  list->clear();
-  for (const std::string_view item : items) list->addItem(Text(item));
-}
-
-ListSelection SelectionOf(const QComboBox* list) {
-  return list->currentIndex() < 0 ? std::nullopt : ListSelection(list->currentIndex());
-}
-
-void Select(QComboBox* list, ListSelection selection) {
-  const QSignalBlocker blocker(list);
-  list->setCurrentIndex(selection && *selection < list->count() ? *selection : -1);
-}
-
 void Check(QCheckBox* box, bool checked) {
   const QSignalBlocker blocker(box);
   box->setChecked(checked);
 }
 
-// Sets one radio of a pair, or neither.
-void CheckRadio(QRadioButton* first, QRadioButton* second, int which) {
-  const QSignalBlocker first_blocker(first);
-  const QSignalBlocker second_blocker(second);
-  first->setAutoExclusive(false);
-  second->setAutoExclusive(false);
-  first->setChecked(which == 1);
-  second->setChecked(which == 2);
-  first->setAutoExclusive(true);
-  second->setAutoExclusive(true);
+// The Configure dialog's own controls; its options come from the option table.
+namespace row = shown_by_type;
+using B = OptionBox;
+using K = ControlKind;
+constexpr int kSwf = static_cast<int>(SettingPresence::kSwf);
+constexpr int kSwd = static_cast<int>(SettingPresence::kSwd);
+
+constexpr OptionPlace At(OptionBox box, int row_number, int column = 0, int label_column = -1) {
+  return {box, row_number, column, label_column, 1, 1};
 }
 
-int CheckedRadio(const QRadioButton* first, const QRadioButton* second) {
-  return first->isChecked() ? 1 : second->isChecked() ? 2 : 0;
-}
+// clang-format off
+//                            id    label                             label id    kind          place                                visibility           needs    box held                    key
+constexpr ControlRow kType        {1132, "MICR Type (Options)",            kNoControl, K::List,      At(B::ConfigureReader, 0, 1, 0)};
+constexpr ControlRow kLastSource  {1138, "Last Configuration Source",      1140,       K::ReadOnly,  At(B::ConfigureReader, 1, 1, 0),     row::kCommon};
+constexpr ControlRow kUpload      {1079, "UPload Configuration From MICR", kNoControl, K::Button,    At(B::ConfigureTransfer, 0),         {},                  kNoFlag, B::None,                    'U'};
+constexpr ControlRow kDownload    {1080, "DOWNload Configuration To MICR", kNoControl, K::Button,    At(B::ConfigureTransfer, 1),         row::kCommon,        kNoFlag, B::None,                    'D'};
+constexpr ControlRow kSwitches    {kNoControl, "Switches",                 kNoControl, K::Group,     At(B::ConfigureLeft, 0),             row::kCommon,        kNoFlag, B::ConfigureSwitches};
+constexpr ControlRow kSwa         {1074, "SWA",                            1134,       K::ReadOnly,  At(B::ConfigureSwitches, 0, 1, 0),   row::kSwa};
+constexpr ControlRow kSwb         {1075, "SWB",                            1135,       K::ReadOnly,  At(B::ConfigureSwitches, 1, 1, 0),   row::kCommon};
+constexpr ControlRow kSwc         {1076, "SWC",                            1136,       K::ReadOnly,  At(B::ConfigureSwitches, 2, 1, 0),   row::kCommon};
+constexpr ControlRow kHw          {1077, "HW",                             1130,       K::ReadOnly,  At(B::ConfigureSwitches, 3, 1, 0),   row::kTesselAndCards};
+constexpr ControlRow kSwfText     {1328, "SWF",                            1327,       K::ReadOnly,  At(B::ConfigureSwitches, 4, 1, 0),   row::kImageOnly,     kSwf};
+constexpr ControlRow kDesign      {1085, "Design Tessel...",               kNoControl, K::Button,    At(B::ConfigureTesselButtons, 0),    row::kTesselAndCards, kNoFlag, B::None,                   'G'};
+constexpr ControlRow kEdit        {1086, "Edit Tessel String...",          kNoControl, K::Button,    At(B::ConfigureTesselButtons, 1),    row::kTesselAndCards, kNoFlag, B::None,                   'E'};
+constexpr ControlRow kRead        {1319, "Read Tessel String",             kNoControl, K::Button,    At(B::ConfigureTesselButtons, 2),    row::kTesselAndCards, kNoFlag, B::None,                   'R'};
+// The option groups show while any of their options shows.
+constexpr ControlRow kFraming     {kNoControl, "Framing",                  kNoControl, K::Group,     At(B::ConfigureMiddle, 0, 0),        {},                  kNoFlag, B::ConfigureFraming};
+constexpr ControlRow kData        {kNoControl, "Data",                     kNoControl, K::Group,     At(B::ConfigureMiddle, 1, 0),        {},                  kNoFlag, B::ConfigureData};
+constexpr ControlRow kCards       {kNoControl, "Cards",                    kNoControl, K::Group,     At(B::ConfigureMiddle, 0, 1),        {},                  kNoFlag, B::ConfigureCards};
+constexpr ControlRow kReaderGroup {kNoControl, "Reader",                   kNoControl, K::Group,     At(B::ConfigureMiddle, 1, 1),        {},                  kNoFlag, B::ConfigureReaderOptions};
+constexpr ControlRow kHostPort    {1158, "Host Port",                      kNoControl, K::Group,     At(B::ConfigurePorts, 3),            row::kHostPort,      kNoFlag, B::ConfigureHostPort};
+constexpr ControlRow kComSetup    {1150, "Com Setup...",                   kNoControl, K::Button,    At(B::ConfigureButtons, 0),          {},                  kNoFlag, B::None,                    'S'};
+constexpr ControlRow kMoreOptions {1152, "More Options...",                kNoControl, K::Button,    At(B::ConfigureButtons, 1),          row::kImageOnly,     kSwd,    B::None,                    'M'};
+constexpr ControlRow kButtonGap   {kNoControl, "",                         kNoControl, K::Stretch,   At(B::ConfigureButtons, 2)};
+constexpr ControlRow kOk          {1,    "OK",                             kNoControl, K::Button,    At(B::ConfigureButtons, 3)};
+constexpr ControlRow kCancel      {2,    "Cancel",                         kNoControl, K::Button,    At(B::ConfigureButtons, 4)};
+// Not by type: the bar shows during a transfer, the trace in debug mode.
+constexpr ControlRow kProgress    {1123, "",                               kNoControl, K::Progress,  At(B::ConfigureStatus, 0)};
+constexpr ControlRow kStatus      {1015, "",                               kNoControl, K::StatusLine, At(B::ConfigureStatus, 1)};
+constexpr ControlRow kDetail      {1337, "",                               kNoControl, K::StatusLine, At(B::ConfigureStatus, 2)};
+constexpr ControlRow kDebugTrace  {1350, "",                               kNoControl, K::TextPane,  At(B::ConfigureTrace, 0)};
 
-QLineEdit* SwitchEdit(int id) {
-  auto* edit = WithId(new QLineEdit, id);
-  edit->setReadOnly(true);
-  edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 16);
-  return edit;
-}
+constexpr const ControlRow* kConfigureControls[] = {
+    &kType, &kLastSource, &kUpload, &kDownload, &kSwitches, &kSwa, &kSwb, &kSwc, &kHw, &kSwfText, &kDesign, &kEdit,
+    &kRead, &kFraming, &kData, &kCards, &kReaderGroup, &kHostPort, &kComSetup, &kMoreOptions, &kButtonGap, &kOk,
+    &kCancel, &kProgress, &kStatus, &kDetail, &kDebugTrace};
+// clang-format on
 
 // The dialog as an upload or download on a worker thread sees it: every call runs on the
 // window's thread, while the transfer waits.
@@ -181,217 +192,116 @@ CDialogConfigure::CDialogConfigure(CTesselApp& app, ReaderConfiguration configur
   Rebuild();
 }
 
+std::span<const ControlRow* const> ConfigureControls() {
+  return kConfigureControls;
+}
+
 void CDialogConfigure::BuildControls() {
   controls_ = new QWidget;
 
-  type_ = WithId(new QComboBox, 1132);
+  // The dialog's own controls, then its options, each into the box its row names.
+  ControlBoxes boxes;
+  std::map<const ControlRow*, QWidget*> built;
+  const auto add_shown = [this](std::vector<QWidget*> widgets, std::string_view shown, std::array<int, 3> needs) {
+    if (!shown.empty()) shown_rows_.push_back({std::move(widgets), shown, needs});
+  };
+  for (const ControlRow* row : kConfigureControls) {
+    const BuiltControl control = BuildControl(*row);
+    boxes.Add(row->place, control.label, control.control);
+    built[row] = control.control;
+    std::vector<QWidget*> widgets = {control.control};
+    if (control.label != nullptr) widgets.push_back(control.label);
+    add_shown(widgets, row->shown, {row->needs, kNoFlag, kNoFlag});
+    if (row->kind == ControlKind::Group && row->shown.empty()) option_groups_.push_back(control.control);
+  }
+  for (const OptionInfo& option : Options()) {
+    if (option.dialog != OptionDialog::Configure) continue;
+    OptionControls controls = BuildOptionControls(option, configuration_.micr_type, RadioLayout::Across);
+    boxes.Add(option.place, controls.label, controls.control);
+    add_shown(controls.Widgets(), option.shown, option.needs);
+    if (option.name == "trailing-lf") trailing_lf_ = static_cast<QCheckBox*>(controls.control);
+    if (option.name == "keypad") keypad_group_ = controls.control;
+    switch (option.kind) {
+      case OptionKind::FormatCode:
+        format_code_ = static_cast<QLineEdit*>(controls.control);
+        break;
+      case OptionKind::Tessel:
+        tessel_size_ = static_cast<QLineEdit*>(controls.control);
+        tessel_size_label_ = controls.label;
+        break;
+      default:
+        if (option.IsSwitchOption()) {
+          options_shown_.push_back(std::move(controls));
+        } else {
+          download_option_ = static_cast<QComboBox*>(controls.control);
+        }
+    }
+  }
+  const auto get = [&]<typename T>(const ControlRow& row, T*) { return static_cast<T*>(built.at(&row)); };
+  type_ = get(kType, type_);
+  last_source_ = get(kLastSource, last_source_);
+  debug_trace_ = get(kDebugTrace, debug_trace_);
+  progress_ = get(kProgress, progress_);
+  status_ = get(kStatus, status_);
+  detail_ = get(kDetail, detail_);
+  swa_ = get(kSwa, swa_);
+  swb_ = get(kSwb, swb_);
+  swc_ = get(kSwc, swc_);
+  hw_ = get(kHw, hw_);
+  swf_ = get(kSwfText, swf_);
+  ok_ = get(kOk, ok_);
+  cancel_ = get(kCancel, cancel_);
+  QPushButton* button = nullptr;
+
   for (std::size_t value = 0; value < kMicrTypeCount; ++value) {
     type_->addItem(Text(MicrTypeListText(static_cast<MicrType>(value))));
   }
-  auto* last_source_label = WithId(new QLabel(QStringLiteral("Last Configuration Source")), 1140);
-  last_source_ = WithId(new QLineEdit, 1138);
-  last_source_->setReadOnly(true);
-  auto* download_option_label = WithId(new QLabel(QStringLiteral("Download Option")), 1139);
-  download_option_ = WithId(new QComboBox, 1137);
-  download_option_->addItems({QStringLiteral("All"), QStringLiteral("Only Format/Tessel")});
-  debug_trace_ = WithId(new QPlainTextEdit, 1350);
-  debug_trace_->setReadOnly(true);
   debug_trace_->setFixedHeight(debug_trace_->fontMetrics().lineSpacing() * 7);
-  upload_ = WithId(new QPushButton(QStringLiteral("UPload Configuration From MICR")), 1079);
-  download_ = WithId(new QPushButton(QStringLiteral("DOWNload Configuration To MICR")), 1080);
-  progress_ = WithId(new QProgressBar, 1123);
-  progress_->setRange(0, 100);
-  progress_->setTextVisible(false);
-  QSizePolicy keep = progress_->sizePolicy();
-  keep.setRetainSizeWhenHidden(true);  // the layout stays put while the bar comes and goes
-  progress_->setSizePolicy(keep);
-  status_ = WithId(new QLabel, 1015);
-  detail_ = WithId(new QLabel, 1337);
-  for (QLabel* line : {status_, detail_}) line->setMinimumHeight(line->fontMetrics().height());
-
-  auto* swa_label = WithId(new QLabel(QStringLiteral("SWA")), 1134);
-  auto* swb_label = WithId(new QLabel(QStringLiteral("SWB")), 1135);
-  auto* swc_label = WithId(new QLabel(QStringLiteral("SWC")), 1136);
-  auto* hw_label = WithId(new QLabel(QStringLiteral("HW")), 1130);
-  auto* swf_label = WithId(new QLabel(QStringLiteral("SWF")), 1327);
-  swa_ = SwitchEdit(1074);
-  swb_ = SwitchEdit(1075);
-  swc_ = SwitchEdit(1076);
-  hw_ = SwitchEdit(1077);
-  swf_ = SwitchEdit(1328);
-  auto* format_label = WithId(new QLabel(QStringLiteral("Format")), 1133);
-  format_code_ = WithId(new QLineEdit, 1081);
+  for (QLineEdit* edit : {swa_, swb_, swc_, hw_, swf_}) {
+    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 16);
+  }
   format_code_->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), format_code_));
   format_code_->setFixedWidth(swa_->width());
-  auto* size_label = WithId(new QLabel(QStringLiteral("Tessel Size")), 1131);
-  tessel_size_ = WithId(new QLineEdit, 1084);
   tessel_size_->setReadOnly(true);
   tessel_size_->setFixedWidth(swa_->width());
-  auto* design = WithId(new QPushButton(QStringLiteral("Design Tessel...")), 1085);
-  auto* edit = WithId(new QPushButton(QStringLiteral("Edit Tessel String...")), 1086);
-  auto* read = WithId(new QPushButton(QStringLiteral("Read Tessel String")), 1319);
-
-  auto* comm_mode_label = WithId(new QLabel(QStringLiteral("Comm Mode")), 1126);
-  comm_mode_ = WithId(new QComboBox, 1087);
-  const std::pair<int, const char*> framing[] = {
-      {1088, "Leading <STX>"}, {1089, "Leading <ESC>"}, {1090, "<ETX>"}, {1091, "<CR>"}, {1092, "Trailing <LF>"}};
-  for (const auto& [id, text] : framing) framing_.push_back(WithId(new QCheckBox(QString::fromLatin1(text)), id));
   // Wide enough for either label of the trailing LF box.
-  framing_[4]->setMinimumWidth(framing_[4]->sizeHint().width());
-  trailing_esc_ = WithId(new QCheckBox(QStringLiteral("Trailing <ESC>")), 1093);
-  data_header_ = WithId(new QCheckBox(QStringLiteral("Data Header")), 1094);
-  y_option_ = WithId(new QCheckBox(QStringLiteral("Y Option")), 1096);
-  send_after_error_ = WithId(new QCheckBox(QStringLiteral("Send Data After Error")), 1106);
-  send_status_ = WithId(new QCheckBox(QStringLiteral("Send Status")), 1107);
-  cmc7_ = WithId(new QCheckBox(QStringLiteral("CMC-7")), 1102);
-  track1_ = WithId(new QCheckBox(QStringLiteral("Track 1")), 1097);
-  track2_ = WithId(new QCheckBox(QStringLiteral("Track 2")), 1098);
-  track3_ = WithId(new QCheckBox(QStringLiteral("Track 3")), 1099);
-  id_card_ = WithId(new QCheckBox(QStringLiteral("ID Card Decoding")), 1101);
-  card_single_ = WithId(new QCheckBox(QStringLiteral("Card Data Msg Single")), 1095);
-  suppress_micr_ = WithId(new QCheckBox(QStringLiteral("Suppress MICR")), 1334);
-  extended_status_ = WithId(new QCheckBox(QStringLiteral("Extended Status")), 1329);
-  extended_replies_ = WithId(new QCheckBox(QStringLiteral("Extended Replies")), 1192);
-  emf_detect_ = WithId(new QCheckBox(QStringLiteral("EMF Detect")), 1151);
-  progress_messages_ = WithId(new QCheckBox(QStringLiteral("Xfer Progress Msgs")), 1339);
-
-  auto* enter_label = WithId(new QLabel(QStringLiteral("<ENTER> Key")), 1125);
-  enter_key_ = WithId(new QComboBox, 1114);
-  Fill(enter_key_, EnterKeyTexts());
-  wedge_group_ = WithId(new QGroupBox(QStringLiteral("Wedge")), 1122);
-  at_ = WithId(new QRadioButton(QStringLiteral("AT")), 1115);
-  ncr_ = WithId(new QRadioButton(QStringLiteral("NCR")), 1116);
-  keypad_group_ = WithId(new QGroupBox(QStringLiteral("Keypad")), 1124);
-  calculator_ = WithId(new QRadioButton(QStringLiteral("Calculator")), 1117);
-  telephone_ = WithId(new QRadioButton(QStringLiteral("Telephone")), 1118);
-  host_port_ = WithId(new QGroupBox(QStringLiteral("Host Port")), 1158);
-  auto* baud_label = WithId(new QLabel(QStringLiteral("Baud")), 1008);
-  baud_ = WithId(new QComboBox, 1127);
-  auto* data_label = WithId(new QLabel(QStringLiteral("Data bits, Stop Bits, Parity")), 1128);
-  data_format_ = WithId(new QComboBox, 1110);
-  intercharacter_delay_ = WithId(new QCheckBox(QStringLiteral("Intercharacter Delay")), 1111);
-  cts_dsr_ = WithId(new QCheckBox(QStringLiteral("CTS/DSR Use")), 1112);
-  no_micr_response_ = WithId(new QCheckBox(QStringLiteral("'No MICR' Response")), 1193);
-  active_rts_ = WithId(new QCheckBox(QStringLiteral("Active RTS")), 1113);
-  auto* invalid_label = WithId(new QLabel(QStringLiteral("Invalid Command Response")), 1129);
-  invalid_response_ = WithId(new QComboBox, 1119);
-  Fill(invalid_response_, kInvalidCommandResponseList);
-  auto* scanning_label = WithId(new QLabel(QStringLiteral("MICR Scanning")), 1336);
-  micr_scanning_ = WithId(new QComboBox, 1335);
-  Fill(micr_scanning_, kMicrScanningList);
-
-  auto* com_setup = WithId(new QPushButton(QStringLiteral("Com Setup...")), 1150);
-  more_options_ = WithId(new QPushButton(QStringLiteral("More Options...")), 1152);
-  ok_ = WithId(new QPushButton(QStringLiteral("OK")), 1);
-  ok_->setDefault(true);
-  cancel_ = WithId(new QPushButton(QStringLiteral("Cancel")), 2);
-  for (QPushButton* button : {upload_, download_, design, edit, read, com_setup, more_options_, cancel_}) {
-    button->setAutoDefault(false);
-  }
-  GiveMnemonic(upload_, QLatin1Char('U'));
-  GiveMnemonic(download_, QLatin1Char('D'));
-  GiveMnemonic(design, QLatin1Char('G'));
-  GiveMnemonic(edit, QLatin1Char('E'));
-  GiveMnemonic(read, QLatin1Char('R'));
-  GiveMnemonic(com_setup, QLatin1Char('S'));
-  GiveMnemonic(more_options_, QLatin1Char('M'));
+  trailing_lf_->setMinimumWidth(trailing_lf_->sizeHint().width());
 
   // Left: the reader, its transfer and its switch texts.
   auto* reader = new QGridLayout;
-  reader->addWidget(new QLabel(QStringLiteral("MICR Type (Options)")), 0, 0);
-  reader->addWidget(type_, 0, 1);
-  reader->addWidget(last_source_label, 1, 0);
-  reader->addWidget(last_source_, 1, 1);
-  reader->addWidget(download_option_label, 2, 0);
-  reader->addWidget(download_option_, 2, 1);
+  boxes.Fill(OptionBox::ConfigureReader, reader, true);
   reader->setColumnStretch(1, 1);
   auto* transfer = new QVBoxLayout;
-  transfer->addWidget(upload_);
-  transfer->addWidget(download_);
-
-  auto* switches = new QGroupBox(QStringLiteral("Switches"));
-  auto* switch_grid = new QGridLayout(switches);
-  const std::pair<QLabel*, QLineEdit*> switch_rows[] = {
-      {swa_label, swa_}, {swb_label, swb_}, {swc_label, swc_}, {hw_label, hw_}, {swf_label, swf_}};
-  int row = 0;
-  for (const auto& [label, field] : switch_rows) {
-    switch_grid->addWidget(label, row, 0);
-    switch_grid->addWidget(field, row, 1);
-    ++row;
-  }
-  switch_grid->addWidget(format_label, 0, 2);
-  switch_grid->addWidget(format_code_, 0, 3);
-  switch_grid->addWidget(size_label, 1, 2);
-  switch_grid->addWidget(tessel_size_, 1, 3);
+  boxes.Fill(OptionBox::ConfigureTransfer, transfer);
+  auto* switch_grid = new QGridLayout(built.at(&kSwitches));
+  boxes.Fill(OptionBox::ConfigureSwitches, switch_grid, true);
   auto* tessel_buttons = new QVBoxLayout;
-  tessel_buttons->addWidget(design);
-  tessel_buttons->addWidget(edit);
-  tessel_buttons->addWidget(read);
+  boxes.Fill(OptionBox::ConfigureTesselButtons, tessel_buttons);
   tessel_buttons->addStretch();
   switch_grid->addLayout(tessel_buttons, 2, 2, 4, 2);
-  switch_grid->setColumnMinimumWidth(2, size_label->sizeHint().width() + 12);
+  switch_grid->setColumnMinimumWidth(2, tessel_size_label_->sizeHint().width() + 12);
   switch_grid->setColumnStretch(4, 1);
-
   auto* left = new QVBoxLayout;
   left->addLayout(reader);
   left->addLayout(transfer);
-  left->addWidget(switches);
+  boxes.Fill(OptionBox::ConfigureLeft, left);
   left->addStretch();
 
   // Middle: what the reader sends.
-  auto* framing_group = new QGroupBox(QStringLiteral("Framing"));
-  auto* framing_layout = new QVBoxLayout(framing_group);
-  framing_layout->addWidget(comm_mode_label);
-  framing_layout->addWidget(comm_mode_);
-  for (QCheckBox* box : framing_) framing_layout->addWidget(box);
-  framing_layout->addWidget(trailing_esc_);
-  framing_layout->addStretch();
-  auto* data_group = new QGroupBox(QStringLiteral("Data"));
-  auto* data_layout = new QVBoxLayout(data_group);
-  for (QCheckBox* box : {data_header_, y_option_, send_after_error_, send_status_, cmc7_}) data_layout->addWidget(box);
-  data_layout->addStretch();
-  auto* card_group = new QGroupBox(QStringLiteral("Cards"));
-  auto* card_layout = new QVBoxLayout(card_group);
-  for (QCheckBox* box : {track1_, track2_, track3_, id_card_, card_single_}) card_layout->addWidget(box);
-  card_layout->addStretch();
-  auto* reader_group = new QGroupBox(QStringLiteral("Reader"));
-  auto* reader_layout = new QVBoxLayout(reader_group);
-  for (QCheckBox* box : {suppress_micr_, extended_status_, extended_replies_, emf_detect_, progress_messages_}) {
-    reader_layout->addWidget(box);
+  for (const ControlRow* group : {&kFraming, &kData, &kCards, &kReaderGroup}) {
+    auto* layout = new QVBoxLayout(built.at(group));
+    boxes.Fill(group->opens, layout);
+    layout->addStretch();
   }
-  reader_layout->addWidget(scanning_label);
-  reader_layout->addWidget(micr_scanning_);
-  reader_layout->addStretch();
-  option_groups_ = {framing_group, data_group, card_group, reader_group};
   auto* middle = new QGridLayout;
-  middle->addWidget(framing_group, 0, 0);
-  middle->addWidget(data_group, 1, 0);
-  middle->addWidget(card_group, 0, 1);
-  middle->addWidget(reader_group, 1, 1);
+  boxes.Fill(OptionBox::ConfigureMiddle, middle, true);
   middle->setRowStretch(2, 1);
 
   // Right: the ports.
-  auto* wedge_layout = new QHBoxLayout(wedge_group_);
-  wedge_layout->addWidget(at_);
-  wedge_layout->addWidget(ncr_);
-  auto* keypad_layout = new QHBoxLayout(keypad_group_);
-  keypad_layout->addWidget(calculator_);
-  keypad_layout->addWidget(telephone_);
-  auto* host_layout = new QVBoxLayout(host_port_);
-  host_layout->addWidget(baud_label);
-  host_layout->addWidget(baud_);
-  host_layout->addWidget(data_label);
-  host_layout->addWidget(data_format_);
-  for (QCheckBox* box : {intercharacter_delay_, cts_dsr_, no_micr_response_, active_rts_}) host_layout->addWidget(box);
+  boxes.Fill(OptionBox::ConfigureHostPort, new QVBoxLayout(built.at(&kHostPort)));
   auto* right = new QVBoxLayout;
-  right->addWidget(enter_label);
-  right->addWidget(enter_key_);
-  right->addWidget(wedge_group_);
-  right->addWidget(keypad_group_);
-  right->addWidget(host_port_);
-  right->addWidget(invalid_label);
-  right->addWidget(invalid_response_);
+  boxes.Fill(OptionBox::ConfigurePorts, right);
   right->addStretch();
 
   auto* columns = new QHBoxLayout;
@@ -400,16 +310,12 @@ void CDialogConfigure::BuildControls() {
   columns->addLayout(right);
 
   auto* buttons = new QHBoxLayout;
-  buttons->addWidget(com_setup);
-  buttons->addWidget(more_options_);
-  buttons->addStretch();
-  buttons->addWidget(ok_);
-  buttons->addWidget(cancel_);
+  boxes.Fill(OptionBox::ConfigureButtons, buttons);
 
   auto* inner = new QVBoxLayout(controls_);
   inner->setContentsMargins(0, 0, 0, 0);
   inner->addLayout(columns);
-  inner->addWidget(debug_trace_);
+  boxes.Fill(OptionBox::ConfigureTrace, inner);
   buttons_ = new QWidget;
   buttons->setContentsMargins(0, 0, 0, 0);
   buttons_->setLayout(buttons);
@@ -417,80 +323,50 @@ void CDialogConfigure::BuildControls() {
   // The status lines and the bar stay lively while the controls around them are disabled.
   auto* outer = new QVBoxLayout(this);
   outer->addWidget(controls_);
-  outer->addWidget(progress_);
-  outer->addWidget(status_);
-  outer->addWidget(detail_);
+  boxes.Fill(OptionBox::ConfigureStatus, outer);
   outer->addWidget(buttons_);
   outer->setSizeConstraint(QLayout::SetFixedSize);
-
-  rows_.common = {swb_label,
-                  swb_,
-                  swc_label,
-                  swc_,
-                  format_label,
-                  format_code_,
-                  download_,
-                  framing_[0],
-                  framing_[1],
-                  framing_[2],
-                  send_after_error_,
-                  send_status_,
-                  cmc7_,
-                  download_option_label,
-                  download_option_,
-                  last_source_label,
-                  last_source_};
-  rows_.swa = {swa_label, swa_};
-  rows_.tessel_and_cards = {hw_label, hw_,     size_label, tessel_size_, design,      edit,        read,
-                            track1_,  track2_, track3_,    id_card_,     emf_detect_, card_single_};
-  rows_.host_port = {host_port_, baud_label,  baud_,           data_label, data_format_,  intercharacter_delay_,
-                     cts_dsr_,   active_rts_, comm_mode_label, comm_mode_, invalid_label, invalid_response_};
-  rows_.cr_and_lf = {framing_[3], framing_[4]};
-  rows_.wedge = {trailing_esc_, enter_label,   enter_key_,  wedge_group_, at_,
-                 ncr_,          keypad_group_, calculator_, telephone_};
-  rows_.data_header = {data_header_};
-  rows_.y_option = {y_option_};
-  rows_.extended_replies = {no_micr_response_, extended_replies_};
-  rows_.swf = {swf_label, swf_, extended_status_, suppress_micr_, scanning_label, micr_scanning_, progress_messages_};
 
   // Handlers.
   connect(type_, &QComboBox::currentIndexChanged, this, &CDialogConfigure::OnTypeChosen);
   connect(download_option_, &QComboBox::currentIndexChanged, this, [this](int index) {
     configuration_.download_option = index == 1 ? kDownloadOnlyFormatTessel : kDownloadAll;
   });
-  connect(upload_, &QPushButton::clicked, this, &CDialogConfigure::OnUpload);
-  connect(download_, &QPushButton::clicked, this, &CDialogConfigure::OnDownload);
-  connect(design, &QPushButton::clicked, this, &CDialogConfigure::OnDesignTessel);
-  connect(edit, &QPushButton::clicked, this, &CDialogConfigure::OnEditTessel);
-  connect(read, &QPushButton::clicked, this, &CDialogConfigure::OnReadTesselString);
-  connect(com_setup, &QPushButton::clicked, this, &CDialogConfigure::OnComSetup);
-  connect(more_options_, &QPushButton::clicked, this, &CDialogConfigure::OnMoreOptions);
+  const std::pair<const ControlRow*, void (CDialogConfigure::*)()> clicks[] = {
+      {&kUpload, &CDialogConfigure::OnUpload},          {&kDownload, &CDialogConfigure::OnDownload},
+      {&kDesign, &CDialogConfigure::OnDesignTessel},    {&kEdit, &CDialogConfigure::OnEditTessel},
+      {&kRead, &CDialogConfigure::OnReadTesselString},  {&kComSetup, &CDialogConfigure::OnComSetup},
+      {&kMoreOptions, &CDialogConfigure::OnMoreOptions}};
+  for (const auto& [row, handler] : clicks) {
+    connect(get(*row, button), &QPushButton::clicked, this, handler);
+  }
   connect(ok_, &QPushButton::clicked, this, &CDialogConfigure::accept);
   connect(cancel_, &QPushButton::clicked, this, &CDialogConfigure::reject);
 
-  const auto option = [this](bool framing_option) {
-    return [this, framing_option] { OnOptionChanged(framing_option); };
-  };
-  connect(comm_mode_, &QComboBox::currentIndexChanged, this, option(true));
-  for (QCheckBox* box : framing_) connect(box, &QCheckBox::toggled, this, option(true));
-  for (QCheckBox* box : {trailing_esc_, data_header_, y_option_, send_after_error_, send_status_, cmc7_, track1_,
-                         track2_, track3_, id_card_, card_single_, extended_replies_, emf_detect_,
-                         intercharacter_delay_, cts_dsr_, no_micr_response_, active_rts_}) {
-    connect(box, &QCheckBox::toggled, this, option(false));
+  // A change of an option packs the switch texts again; the SWF options pack SWF only.
+  for (const OptionControls& controls : options_shown_) {
+    const OptionInfo& option = *controls.option;
+    const bool framing = ChoosesFraming(option);
+    const bool swf_only = option.serial.reg == "SWF";
+    const auto changed = [this, framing, swf_only] {
+      if (swf_only) {
+        OnSwfOptionChanged();
+      } else {
+        OnOptionChanged(framing);
+      }
+    };
+    if (auto* box = qobject_cast<QCheckBox*>(controls.control)) {
+      connect(box, &QCheckBox::toggled, this, changed);
+    } else if (auto* list = qobject_cast<QComboBox*>(controls.control)) {
+      connect(list, &QComboBox::currentIndexChanged, this, changed);
+    }
+    for (QRadioButton* radio : controls.radios) {
+      // Only the radio that became checked: the one a group unchecks reports too.
+      connect(radio, &QRadioButton::toggled, this, [changed](bool checked) {
+        if (checked) changed();
+      });
+    }
   }
-  for (QComboBox* list : {enter_key_, baud_, data_format_, invalid_response_}) {
-    connect(list, &QComboBox::currentIndexChanged, this, option(false));
-  }
-  for (QRadioButton* radio : {at_, ncr_, calculator_, telephone_}) {
-    // Only the radio that became checked: the one a group unchecks reports too.
-    connect(radio, &QRadioButton::toggled, this, [this](bool checked) {
-      if (checked) OnOptionChanged(false);
-    });
-  }
-  for (QCheckBox* box : {extended_status_, suppress_micr_, progress_messages_}) {
-    connect(box, &QCheckBox::toggled, this, &CDialogConfigure::OnSwfOptionChanged);
-  }
-  connect(micr_scanning_, &QComboBox::currentIndexChanged, this, &CDialogConfigure::OnSwfOptionChanged);
   for (QLineEdit* field : {swa_, swb_, swc_, hw_, swf_, format_code_}) field->installEventFilter(this);
 }
 
@@ -498,39 +374,23 @@ void CDialogConfigure::BuildControls() {
 void CDialogConfigure::Rebuild() {
   ShowTesselSize();
   SetTrailingLfLabel(kTrailingLfLabel);
-  const MicrType type = configuration_.micr_type;
-  Fill(data_format_, DataFormatListFor(type));
-  Fill(baud_, BaudListFor(type));
-  Fill(comm_mode_, CommModeTexts());
+  for (const OptionControls& controls : options_shown_) {
+    if (controls.option->kind == OptionKind::List) FillOptionList(controls, configuration_.micr_type);
+  }
   ApplyVisibility();
   Decode();
 }
 
 void CDialogConfigure::ApplyVisibility() {
-  const ConfigureVisibility shown = ConfigureVisibilityFor(configuration_.micr_type, app_.presence);
-  const std::pair<const std::vector<QWidget*>&, bool> rows[] = {
-      {rows_.common, shown.common},
-      {rows_.swa, shown.swa},
-      {rows_.tessel_and_cards, shown.tessel_and_cards},
-      {rows_.host_port, shown.host_port},
-      {rows_.cr_and_lf, shown.cr_and_lf},
-      {rows_.wedge, shown.wedge},
-      {rows_.data_header, shown.data_header},
-      {rows_.y_option, shown.y_option},
-      {rows_.extended_replies, shown.extended_replies},
-      {rows_.swf, shown.swf},
-  };
-  for (const auto& [widgets, visible] : rows) {
-    for (QWidget* widget : widgets) widget->setVisible(visible);
+  for (const ShownRow& row : shown_rows_) {
+    const bool visible = ShownFor(row.shown, row.needs, configuration_.micr_type, app_.presence);
+    for (QWidget* widget : row.widgets) widget->setVisible(visible);
   }
-  more_options_->setVisible(shown.more_options);
-  for (QGroupBox* group : option_groups_) {
+  for (QWidget* group : option_groups_) {
     bool any = false;
     for (QWidget* child : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) any = any || !child->isHidden();
     group->setVisible(any);
   }
-  // The switch box shows at least SWB for every type but "None".
-  swb_->parentWidget()->setVisible(shown.common);
 }
 
 void CDialogConfigure::ShowTesselSize() {
@@ -538,82 +398,22 @@ void CDialogConfigure::ShowTesselSize() {
 }
 
 void CDialogConfigure::ShowOptions() {
-  const SwitchOptions& o = options_;
-  Check(intercharacter_delay_, o.host_port.intercharacter_delay);
-  Check(cts_dsr_, o.host_port.cts_dsr_use);
-  Select(data_format_, o.host_port.data_format);
-  Select(baud_, o.host_port.baud);
-  Select(comm_mode_, o.comm_mode);
-  const bool flags[] = {o.framing.leading_stx, o.framing.leading_esc, o.framing.etx, o.framing.cr,
-                        o.framing.trailing_lf};
-  for (std::size_t i = 0; i < framing_.size(); ++i) Check(framing_[i], flags[i]);
-  Check(trailing_esc_, o.trailing_esc);
-  Check(send_after_error_, o.send_data_after_error);
-  Check(send_status_, o.send_status);
-  Check(active_rts_, o.active_rts);
-  Check(cmc7_, o.cmc7);
-  Select(invalid_response_, o.invalid_command_response);
-  Check(no_micr_response_, o.no_micr_response);
-  Check(extended_replies_, o.extended_replies);
-  Check(card_single_, o.card_data_message_single);
-  Check(data_header_, o.data_header);
-  Check(y_option_, o.y_option);
-  Check(id_card_, o.id_card_decoding);
-  Check(track1_, o.track1);
-  Check(track2_, o.track2);
-  Check(track3_, o.track3);
-  Check(emf_detect_, o.emf_detect);
-  Check(extended_status_, o.extended_status);
-  Check(suppress_micr_, o.suppress_micr);
-  Select(micr_scanning_, o.micr_scanning);
-  Check(progress_messages_, o.transfer_progress_messages);
-  CheckRadio(at_, ncr_, o.keyboard == WedgeKeyboard::At ? 1 : o.keyboard == WedgeKeyboard::Ncr ? 2 : 0);
-  CheckRadio(calculator_, telephone_, o.keypad == Keypad::Calculator ? 1 : o.keypad == Keypad::Telephone ? 2 : 0);
-  Select(enter_key_, o.enter_key);
+  for (const OptionControls& controls : options_shown_) ShowOption(controls, options_);
 }
 
 void CDialogConfigure::TakeOptions() {
-  SwitchOptions& o = options_;
-  o.host_port.intercharacter_delay = intercharacter_delay_->isChecked();
-  o.host_port.cts_dsr_use = cts_dsr_->isChecked();
-  o.host_port.data_format = SelectionOf(data_format_);
-  o.host_port.baud = SelectionOf(baud_);
-  o.comm_mode = SelectionOf(comm_mode_);
-  o.framing = {framing_[0]->isChecked(), framing_[1]->isChecked(), framing_[2]->isChecked(), framing_[3]->isChecked(),
-               framing_[4]->isChecked()};
-  o.trailing_esc = trailing_esc_->isChecked();
-  o.send_data_after_error = send_after_error_->isChecked();
-  o.send_status = send_status_->isChecked();
-  o.active_rts = active_rts_->isChecked();
-  o.cmc7 = cmc7_->isChecked();
-  o.invalid_command_response = SelectionOf(invalid_response_);
-  o.no_micr_response = no_micr_response_->isChecked();
-  o.extended_replies = extended_replies_->isChecked();
-  o.card_data_message_single = card_single_->isChecked();
-  o.data_header = data_header_->isChecked();
-  o.y_option = y_option_->isChecked();
-  o.id_card_decoding = id_card_->isChecked();
-  o.track1 = track1_->isChecked();
-  o.track2 = track2_->isChecked();
-  o.track3 = track3_->isChecked();
-  o.emf_detect = emf_detect_->isChecked();
-  o.extended_status = extended_status_->isChecked();
-  o.suppress_micr = suppress_micr_->isChecked();
-  o.micr_scanning = SelectionOf(micr_scanning_);
-  o.transfer_progress_messages = progress_messages_->isChecked();
-  const int keyboard = CheckedRadio(at_, ncr_);
-  o.keyboard = keyboard == 1 ? WedgeKeyboard::At : keyboard == 2 ? WedgeKeyboard::Ncr : WedgeKeyboard::None;
-  const int keypad = CheckedRadio(calculator_, telephone_);
-  o.keypad = keypad == 1 ? Keypad::Calculator : keypad == 2 ? Keypad::Telephone : Keypad::None;
-  o.enter_key = SelectionOf(enter_key_);
+  for (const OptionControls& controls : options_shown_) TakeOption(controls, options_);
 }
 
 void CDialogConfigure::ApplyDisplay(const SwitchDisplay& display) {
-  const bool flags[] = {display.framing.leading_stx, display.framing.leading_esc, display.framing.etx,
-                        display.framing.cr, display.framing.trailing_lf};
-  for (std::size_t i = 0; i < framing_.size(); ++i) {
-    Check(framing_[i], flags[i]);
-    framing_[i]->setEnabled(display.framing_changeable);
+  // The framing characters as the comm mode fixes them.
+  SwitchOptions shown;
+  shown.framing = display.framing;
+  for (const OptionControls& controls : options_shown_) {
+    if (!IsFramingOption(*controls.option)) continue;
+    auto* box = static_cast<QCheckBox*>(controls.control);
+    Check(box, *controls.option->flag(shown));
+    box->setEnabled(display.framing_changeable);
   }
   keypad_group_->setEnabled(display.keypad_available);
   if (!display.trailing_lf_label.empty()) SetTrailingLfLabel(display.trailing_lf_label);
@@ -852,7 +652,7 @@ void CDialogConfigure::ShowLastSource(std::string_view source) {
 }
 
 void CDialogConfigure::SetTrailingLfLabel(std::string_view label) {
-  framing_[4]->setText(Text(label));
+  trailing_lf_->setText(Text(label));
 }
 
 void CDialogConfigure::ShowDebugTrace(std::string_view trace) {

@@ -1,15 +1,19 @@
 #pragma once
 
 #include <QDialog>
+#include <array>
 #include <functional>
+#include <span>
+#include <string_view>
 #include <vector>
 
-#include "ovitra/link/tessel_app.h"
 #include "ovitra/config/configure_rules.h"
 #include "ovitra/config/configure_view.h"
 #include "ovitra/config/reader_configuration.h"
 #include "ovitra/config/switch_encoding.h"
+#include "ovitra/config/ui/option_controls.h"
 #include "ovitra/document/configuration_document.h"
+#include "ovitra/link/tessel_app.h"
 #include "platform/serial_ports.h"
 
 class QCheckBox;
@@ -25,6 +29,10 @@ class QRadioButton;
 namespace ovitra::ui {
 
 class ExchangeWorker;
+
+// The Configure dialog's own controls (its buttons, switch texts, groups and status lines),
+// in the order it builds them; its options are the option table's Configure rows.
+std::span<const ControlRow* const> ConfigureControls();
 
 // Configure (dialog 140): one reader configuration, edited through option controls that
 // are packed into its switch texts, uploaded from and downloaded to the reader. It works
@@ -99,10 +107,7 @@ class CDialogConfigure final : public QDialog, private ConfigureView {
   QWidget* buttons_;
   QComboBox* type_;
   QLineEdit* last_source_;
-  QComboBox* download_option_;
   QPlainTextEdit* debug_trace_;
-  QPushButton* upload_;
-  QPushButton* download_;
   QProgressBar* progress_;
   QLabel* status_;
   QLabel* detail_;
@@ -111,52 +116,26 @@ class CDialogConfigure final : public QDialog, private ConfigureView {
   QLineEdit* swc_;
   QLineEdit* hw_;
   QLineEdit* swf_;
+  QComboBox* download_option_;
   QLineEdit* format_code_;
   QLineEdit* tessel_size_;
-  QComboBox* comm_mode_;
-  std::vector<QCheckBox*> framing_;  // Leading <STX>, Leading <ESC>, <ETX>, <CR>, Trailing <LF>
-  QCheckBox* trailing_esc_;
-  QCheckBox* data_header_;
-  QCheckBox* y_option_;
-  QCheckBox* send_after_error_;
-  QCheckBox* send_status_;
-  QCheckBox* cmc7_;
-  QCheckBox* track1_;
-  QCheckBox* track2_;
-  QCheckBox* track3_;
-  QCheckBox* id_card_;
-  QCheckBox* card_single_;
-  QCheckBox* suppress_micr_;
-  QCheckBox* extended_status_;
-  QCheckBox* extended_replies_;
-  QCheckBox* emf_detect_;
-  QCheckBox* progress_messages_;
-  QComboBox* enter_key_;
-  QGroupBox* wedge_group_;
-  QRadioButton* at_;
-  QRadioButton* ncr_;
-  QGroupBox* keypad_group_;
-  QRadioButton* calculator_;
-  QRadioButton* telephone_;
-  QGroupBox* host_port_;
-  QComboBox* baud_;
-  QComboBox* data_format_;
-  QCheckBox* intercharacter_delay_;
-  QCheckBox* cts_dsr_;
-  QCheckBox* no_micr_response_;
-  QCheckBox* active_rts_;
-  QComboBox* invalid_response_;
-  QComboBox* micr_scanning_;
-  QPushButton* more_options_;
+  QLabel* tessel_size_label_;
   QPushButton* cancel_;
   QPushButton* ok_;
 
-  // The controls of each row of the visibility table (labels included).
-  struct VisibilityRows {
-    std::vector<QWidget*> common, swa, tessel_and_cards, host_port, cr_and_lf, wedge, data_header, y_option,
-        extended_replies, swf;
-  } rows_;
-  std::vector<QGroupBox*> option_groups_;  // hidden when none of their controls is shown
+  // The controls of the dialog's options, as the option table has them.
+  std::vector<OptionControls> options_shown_;  // the switch options ShowOptions and TakeOptions map
+  QCheckBox* trailing_lf_ = nullptr;
+  QWidget* keypad_group_ = nullptr;
+
+  // Every control whose visibility follows the MICR type, with its row.
+  struct ShownRow {
+    std::vector<QWidget*> widgets;
+    std::string_view shown;
+    std::array<int, 3> needs;
+  };
+  std::vector<ShownRow> shown_rows_;
+  std::vector<QWidget*> option_groups_;  // hidden when none of their controls is shown
 };
 
 }  // namespace ovitra::ui
