@@ -1,6 +1,6 @@
 // Feeds arbitrary command lines (words separated by zero bytes) to ovitra-cli's argument
 // parser: a line it takes, written again in the long "--name=value" form, parses to the same
-// options and positional words.
+// options and positional words; its words less one option parse to the rest unchanged.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -50,6 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (again->Positionals() != parsed->Positionals()) __builtin_trap();
   for (const AcceptedOption& option : kOptions) {
     if (again->Values(option.name) != parsed->Values(option.name)) __builtin_trap();
+  }
+  const auto without_port = ovitra::cli::ParseArguments(parsed->WordsWithout({"port"}), kOptions, error);
+  if (!without_port || without_port->Has("port")) __builtin_trap();
+  if (without_port->Positionals() != parsed->Positionals()) __builtin_trap();
+  for (const AcceptedOption& option : kOptions) {
+    if (option.name != "port" && without_port->Values(option.name) != parsed->Values(option.name)) __builtin_trap();
   }
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "ovitra/cli/arguments.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace ovitra::cli {
@@ -15,6 +16,15 @@ std::vector<std::string> ParsedArguments::Values(std::string_view name) const {
   return it == values_.end() ? std::vector<std::string>{} : it->second;
 }
 
+std::vector<std::string> ParsedArguments::WordsWithout(std::initializer_list<std::string_view> names) const {
+  std::vector<std::string> kept;
+  for (const auto& [name, words] : words_) {
+    if (!name.empty() && std::ranges::find(names, name) != names.end()) continue;
+    kept.insert(kept.end(), words.begin(), words.end());
+  }
+  return kept;
+}
+
 std::optional<ParsedArguments> ParseArguments(const std::vector<std::string>& args,
                                               std::span<const AcceptedOption> accepted, std::string& error) {
   ParsedArguments parsed;
@@ -23,10 +33,12 @@ std::optional<ParsedArguments> ParseArguments(const std::vector<std::string>& ar
     const std::string& word = args[i];
     if (options_ended || word.size() < 2 || word[0] != '-') {
       parsed.positionals_.push_back(word);
+      parsed.words_.push_back({{}, {word}});
       continue;
     }
     if (word == "--") {
       options_ended = true;
+      parsed.words_.push_back({{}, {word}});
       continue;
     }
     std::optional<std::string> inline_value;
@@ -49,12 +61,14 @@ std::optional<ParsedArguments> ParseArguments(const std::vector<std::string>& ar
       // A lone "-" or a negative number is a value, not an option.
       if (word == "-" || (word[1] >= '0' && word[1] <= '9')) {
         parsed.positionals_.push_back(word);
+        parsed.words_.push_back({{}, {word}});
         continue;
       }
       error = "unknown option " + word;
       return std::nullopt;
     }
     auto& slot = parsed.values_[std::string(matched->name)];
+    parsed.words_.push_back({std::string(matched->name), {word}});
     if (!matched->takes_value) {
       if (inline_value) {
         error = "option --" + std::string(matched->name) + " takes no value";
@@ -67,6 +81,7 @@ std::optional<ParsedArguments> ParseArguments(const std::vector<std::string>& ar
       slot.push_back(*inline_value);
     } else if (i + 1 < args.size()) {
       slot.push_back(args[++i]);
+      parsed.words_.back().second.push_back(args[i]);
     } else {
       error = "option " + std::string(word) + " needs a value";
       return std::nullopt;

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ovitra::cli {
@@ -26,12 +27,16 @@ public:
   // Every value given for a repeated option, in order.
   std::vector<std::string> Values(std::string_view name) const;
   const std::vector<std::string>& Positionals() const { return positionals_; }
+  // The words parsed, in order, less those of the named options (each with its value).
+  std::vector<std::string> WordsWithout(std::initializer_list<std::string_view> names) const;
 
 private:
   friend std::optional<ParsedArguments> ParseArguments(const std::vector<std::string>&,
                                                        std::span<const AcceptedOption>, std::string&);
   std::map<std::string, std::vector<std::string>> values_;
   std::vector<std::string> positionals_;
+  // Each option's or positional's words as given; the option's name, or empty.
+  std::vector<std::pair<std::string, std::vector<std::string>>> words_;
 };
 
 // Parses "--name value", "--name=value", "-o value" and flags; "--" ends the options.

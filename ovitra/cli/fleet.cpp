@@ -146,36 +146,6 @@ bool IsFleetMember() {
   return value != nullptr && std::string_view(value) == "1";
 }
 
-std::vector<std::string> WithoutOptions(const std::vector<std::string>& args, std::span<const AcceptedOption> accepted,
-                                        std::initializer_list<std::string_view> names) {
-  std::vector<std::string> kept;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& word = args[i];
-    if (word == "--") {
-      kept.insert(kept.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
-      break;
-    }
-    const AcceptedOption* matched = nullptr;
-    bool inline_value = false;
-    for (const AcceptedOption& option : accepted) {
-      const std::string long_name = "--" + std::string(option.name);
-      if (word == long_name || (option.alias != '\0' && word == std::string{'-', option.alias})) matched = &option;
-      if (word.starts_with(long_name + "=")) {
-        matched = &option;
-        inline_value = true;
-      }
-    }
-    const bool drop = matched != nullptr && std::ranges::find(names, matched->name) != names.end();
-    if (!drop) {
-      kept.push_back(word);
-      if (matched != nullptr && matched->takes_value && !inline_value && i + 1 < args.size()) kept.push_back(args[++i]);
-      continue;
-    }
-    if (matched->takes_value && !inline_value) ++i;
-  }
-  return kept;
-}
-
 int RunOnEachPort(CommandContext& context, const Command& self, const ParsedArguments& parsed,
                   std::span<const AcceptedOption> accepted,
                   const std::function<std::vector<std::string>(const std::string& com_name)>& per_reader) {
@@ -183,7 +153,7 @@ int RunOnEachPort(CommandContext& context, const Command& self, const ParsedArgu
     return UsageError(context, self, "--save keeps the settings of one reader; give it with one --port");
   }
   // The options are checked here once; the trace is each reader's own.
-  const std::vector<std::string> shared = WithoutOptions(context.args, accepted, {"port", "trace"});
+  const std::vector<std::string> shared = parsed.WordsWithout({"port", "trace"});
   std::string error;
   const auto checked = ParseArguments(shared, accepted, error);
   if (!checked) return UsageError(context, self, error);

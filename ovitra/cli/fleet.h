@@ -40,8 +40,4 @@ int RunOnEachPort(CommandContext& context, const Command& self, const ParsedArgu
                   std::span<const AcceptedOption> accepted,
                   const std::function<std::vector<std::string>(const std::string& com_name)>& per_reader);
 
-// The raw arguments without every occurrence of the named options (and their values).
-std::vector<std::string> WithoutOptions(const std::vector<std::string>& args, std::span<const AcceptedOption> accepted,
-                                        std::initializer_list<std::string_view> names);
-
 }  // namespace ovitra::cli
