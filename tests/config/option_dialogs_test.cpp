@@ -10,12 +10,15 @@
 #include <QRadioButton>
 #include <QTest>
 #include <memory>
+#include <span>
+#include <string>
 
-#include "ovitra/ui/control_id.h"
+#include "ovitra/config/option_table.h"
 #include "ovitra/config/reader_configuration.h"
 #include "ovitra/config/ui/doc_size_dialog.h"
 #include "ovitra/config/ui/ether_modem_dialog.h"
 #include "ovitra/config/ui/more_options_dialog.h"
+#include "ovitra/ui/control_id.h"
 #include "tests/support/scripted_prompter.h"
 #include "tests/support/ui_support.h"
 
@@ -398,6 +401,61 @@ TEST_F(OptionDialogsTest, AbsentNetworkSettingsStayAbsent) {
   EXPECT_TRUE(Enabled(&dialog, 1204));
   Click(&dialog, 1);
   EXPECT_EQ(dialog.Settings(), configuration.settings);
+}
+
+// ---- The dialogs' tables ----
+
+// What a widget shows as its own text: a button's or a label's text, a group's title.
+QString ShownText(const QWidget* widget) {
+  if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
+  if (const auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
+  if (const auto* group = qobject_cast<const QGroupBox*>(widget)) return group->title();
+  return {};
+}
+
+QString FromTable(std::string_view text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Every control a dialog's rows name is in the dialog once, with the text its row gives.
+void ExpectRowsBuilt(QWidget* dialog, std::span<const ui::ControlRow* const> rows, OptionDialog options_of) {
+  const auto expect = [&](int id, std::string_view text, const char* what) {
+    if (id == kNoControl) return;
+    const QList<QWidget*> found = dialog->findChildren<QWidget*>(QStringLiteral("id%1").arg(id));
+    ASSERT_EQ(found.size(), 1) << what << " " << id;
+    if (!text.empty()) {
+      EXPECT_EQ(ShownText(found.front()), FromTable(text)) << what << " " << id;
+    }
+  };
+  for (const ui::ControlRow* row : rows) {
+    const bool has_text = row->kind == ui::ControlKind::Button || row->kind == ui::ControlKind::Group ||
+                          row->kind == ui::ControlKind::Label;
+    expect(row->id, has_text ? row->label : std::string_view(), "control");
+    expect(row->label_id, row->label, "label");
+  }
+  for (const OptionInfo& option : Options()) {
+    if (option.dialog != options_of) continue;
+    SCOPED_TRACE(std::string(option.name));
+    const ValueList values = option.values != nullptr ? option.values(MicrType::PictavoRs232) : ValueList();
+    if (option.kind == OptionKind::Radio) {
+      expect(option.label_control, option.label, "group");
+      for (std::size_t i = 0; i < values.size(); ++i) expect(option.controls[i], values[i], "radio");
+      continue;
+    }
+    if (auto* list = FindById<QComboBox>(dialog, option.controls[0]); list != nullptr && option.values != nullptr) {
+      ASSERT_EQ(list->count(), static_cast<int>(values.size()));
+      for (int i = 0; i < list->count(); ++i) EXPECT_EQ(list->itemText(i), FromTable(values[i]));
+    }
+    expect(option.controls[0], option.kind == OptionKind::Flag ? option.label : std::string_view(), "control");
+    expect(option.label_control, option.label, "label");
+  }
+}
+
+TEST_F(OptionDialogsTest, EveryControlOfTheTablesIsBuiltWithItsText) {
+  auto more = OpenMoreOptions();
+  ExpectRowsBuilt(more.get(), ui::MoreOptionsControls(), OptionDialog::MoreOptions);
+  ui::CEtherModem network(configuration.settings, presence, prompter);
+  ExpectRowsBuilt(&network, ui::NetworkOptionsControls(), OptionDialog::NetworkOptions);
 }
 
 }  // namespace

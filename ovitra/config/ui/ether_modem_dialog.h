@@ -1,16 +1,22 @@
 #pragma once
 
 #include <QDialog>
+#include <span>
 #include <vector>
 
-#include "ovitra/ports/prompter.h"
 #include "ovitra/config/reader_configuration.h"
 #include "ovitra/config/setting_presence.h"
+#include "ovitra/config/ui/option_controls.h"
+#include "ovitra/ports/prompter.h"
 
 class QComboBox;
 class QLineEdit;
 
 namespace ovitra::ui {
+
+// The Network Options dialog's own controls (its groups, headings and buttons); its
+// settings are the option table's Network Options rows.
+std::span<const ControlRow* const> NetworkOptionsControls();
 
 // Network Options (dialog 154): the network, FTP and modem settings (0 to 19 and 36).
 // Works on a copy of the extended settings; after OK, Settings() holds them as the dialog
@@ -25,8 +31,6 @@ class CEtherModem final : public QDialog {
   const ExtendedSettingValues& Settings() const { return settings_; }
 
  private:
-  QLineEdit* TextEdit(int id, int number, bool gated);
-  QComboBox* SourceList(int id, int number, bool gated);
   void OnOk();
 
   ExtendedSettingValues settings_;

@@ -14,44 +14,63 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <map>
 
-#include "ovitra/ui/control_id.h"
-#include "ovitra/ui/mnemonic.h"
-#include "ovitra/ui/leave_check.h"
-#include "ovitra/ui/reader_text.h"
 #include "ovitra/config/entry_checks.h"
 #include "ovitra/config/snippet_entry.h"
 #include "ovitra/config/switch_value_lists.h"
 #include "ovitra/config/ui/doc_size_dialog.h"
 #include "ovitra/config/ui/ether_modem_dialog.h"
+#include "ovitra/ui/control_id.h"
+#include "ovitra/ui/leave_check.h"
+#include "ovitra/ui/mnemonic.h"
+#include "ovitra/ui/reader_text.h"
 
 namespace ovitra::ui {
 namespace {
 
-QComboBox* List(int id, ValueList items) {
-  auto* list = WithId(new QComboBox, id);
-  for (const std::string_view item : items) list->addItem(ToQString(item));
-  return list;
+using B = OptionBox;
+using K = ControlKind;
+constexpr int kSwi = static_cast<int>(SettingPresence::kSwi);
+
+constexpr OptionPlace At(OptionBox box, int row, bool labelled = false) {
+  return {box, row, 0, labelled ? 0 : -1, 1, 1};
 }
 
-QLabel* Label(const char* text, int id = 0) {
-  auto* label = new QLabel(QString::fromLatin1(text));
-  return id == 0 ? label : WithId(label, id);
-}
-
-ListSelection SelectionOf(const QComboBox* list) {
-  return list->currentIndex() < 0 ? ListSelection{} : ListSelection{list->currentIndex()};
-}
-
-void Select(QComboBox* list, const ListSelection& selection) {
-  list->setCurrentIndex(selection && *selection < list->count() ? *selection : -1);
-}
+// The dialog's own controls; its options are the option table's More Options rows. A row's
+// `needs` here is the setting (or register) without which the control is disabled.
+// clang-format off
+//                             id    label                        label id    kind          place                          visibility needs                        box held          key
+constexpr ControlRow kSwd     {1155, "SWD",                       1153,       K::ReadOnly,  At(B::MoreRegisters, 0, true)};
+constexpr ControlRow kSwe     {1156, "SWE",                       1154,       K::ReadOnly,  At(B::MoreRegisters, 1, true)};
+constexpr ControlRow kSwiText {1197, "SWI",                       1340,       K::ReadOnly,  At(B::MoreRegisters, 2, true), {},        kSwi};
+constexpr ControlRow kAuxPort {1157, "Aux Port",                  kNoControl, K::Group,     At(B::None, 0),                {},        kNoFlag,                     B::MoreAuxPort};
+constexpr ControlRow kTransfer{1174, "Image Transfer Parameters", kNoControl, K::Group,     At(B::None, 1),                {},        kNoFlag,                     B::None};
+constexpr ControlRow kMicr    {1343, "MICR Settings",             kNoControl, K::Group,     At(B::None, 2),                {},        setting::kMicrThreshold,     B::MoreMicr};
+constexpr ControlRow kOk      {1,    "OK",                        kNoControl, K::Button,    At(B::None, 3)};
+constexpr ControlRow kCancel  {2,    "Cancel",                    kNoControl, K::Button,    At(B::None, 4)};
+constexpr ControlRow kNetwork {1079, "Network Options...",        kNoControl, K::Button,    At(B::None, 5),                {},        setting::kMicrIpAddressSource, B::None,         'N'};
+constexpr ControlRow kLimits  {1080, "Doc. Size Limits...",       kNoControl, K::Button,    At(B::None, 6),                {},        setting::kMinLength,         B::None,          'Z'};
+constexpr const ControlRow* kMoreControls[] = {&kSwd, &kSwe, &kSwiText, &kAuxPort, &kTransfer, &kMicr,
+                                               &kOk, &kCancel, &kNetwork, &kLimits};
+// clang-format on
 
 bool Present(const SettingPresence& presence, int number) {
   return presence.Has(static_cast<std::size_t>(number));
 }
 
+// True when an option shares its control with other rows (the snippets' one list).
+bool SharesItsControl(const OptionInfo& option) {
+  return std::count_if(Options().begin(), Options().end(),
+                       [&](const OptionInfo& other) { return other.controls[0] == option.controls[0]; }) > 1;
+}
+
 }  // namespace
+
+std::span<const ControlRow* const> MoreOptionsControls() {
+  return kMoreControls;
+}
 
 CMoreOptionsDlg::CMoreOptionsDlg(const ImageSwitchTexts& switches, const ExtendedSettingValues& settings,
                                  const SettingPresence& presence, Prompter& prompter, QWidget* parent)
@@ -60,41 +79,24 @@ CMoreOptionsDlg::CMoreOptionsDlg(const ImageSwitchTexts& switches, const Extende
   setWindowTitle(QStringLiteral("More Options"));
   BuildControls();
 
-  FindById<QPushButton>(this, 1079)->setEnabled(Present(presence_, setting::kMicrIpAddressSource));
-  FindById<QPushButton>(this, 1080)->setEnabled(Present(presence_, setting::kMinLength));
-
   swd_->setText(ToQString(switches_.SWD));
   swe_->setText(ToQString(switches_.SWE));
-  if (presence_.Has(SettingPresence::kSwi)) {
-    swi_->setText(ToQString(switches_.SWI));
-  } else {
-    for (const int id : {1340, 1197, 1341, 1196, 1218, 1219, 1330, 1331, 1332, 1333}) {
-      FindById<QWidget>(this, id)->setEnabled(false);
-    }
-  }
+  if (presence_.Has(SettingPresence::kSwi)) swi_->setText(ToQString(switches_.SWI));
 
-  const bool has_file_name = Present(presence_, setting::kFileName);
-  if (has_file_name) file_name_->setText(ToQString(settings_.Text(setting::kFileName)));
-  file_name_->setEnabled(has_file_name);
-  FindById<QLabel>(this, 1342)->setEnabled(has_file_name);
+  if (Present(presence_, setting::kFileName)) file_name_->setText(ToQString(settings_.Text(setting::kFileName)));
 
   for (int n = 0; n < setting::kSnippetCount; ++n) {
-    if (!Present(presence_, setting::kSnippet0 + n)) {
-      snippets_->setEnabled(false);
-      FindById<QLabel>(this, 1212)->setEnabled(false);
-      break;
-    }
+    if (!Present(presence_, setting::kSnippet0 + n)) break;
     snippets_->addItem(ToQString(SnippetItemText(n, settings_.Text(setting::kSnippet0 + n))));
   }
   snippets_->setCurrentIndex(snippets_->count() > 0 ? 0 : -1);
   snippet_index_ = snippets_->currentIndex();
 
   // Each edit shows its own setting when present; both follow the threshold's presence.
-  const bool has_micr_settings = Present(presence_, setting::kMicrThreshold);
-  if (has_micr_settings) threshold_->setText(ToQString(settings_.Text(setting::kMicrThreshold)));
+  if (Present(presence_, setting::kMicrThreshold))
+    threshold_->setText(ToQString(settings_.Text(setting::kMicrThreshold)));
   if (Present(presence_, setting::kMicrAmpScale))
     amp_scale_->setText(ToQString(settings_.Text(setting::kMicrAmpScale)));
-  for (const int id : {1343, 1320, 1321, 1322, 1323}) FindById<QWidget>(this, id)->setEnabled(has_micr_settings);
 
   DecodeImageSwitches(switches_, presence_, options_);
   ShowOptions();
@@ -102,103 +104,98 @@ CMoreOptionsDlg::CMoreOptionsDlg(const ImageSwitchTexts& switches, const Extende
 }
 
 void CMoreOptionsDlg::BuildControls() {
-  auto read_only = [](int id) {
-    auto* edit = WithId(new QLineEdit, id);
-    edit->setReadOnly(true);
+  // The dialog's own controls, then its options, each into the box its row names. A control
+  // whose setting (or register) the reader lacks is disabled.
+  const auto available = [this](int needs) { return needs == kNoFlag || Present(presence_, needs); };
+  ControlBoxes boxes;
+  std::map<const ControlRow*, QWidget*> built;
+  for (const ControlRow* row : kMoreControls) {
+    const BuiltControl control = BuildControl(*row);
+    boxes.Add(row->place, control.label, control.control);
+    built[row] = control.control;
+    for (QWidget* widget : {static_cast<QWidget*>(control.label), control.control}) {
+      if (widget != nullptr && !available(row->needs)) widget->setEnabled(false);
+    }
+  }
+  for (const OptionInfo& option : Options()) {
+    if (option.dialog != OptionDialog::MoreOptions) continue;
+    const bool shared = SharesItsControl(option);
+    if (shared && snippets_ != nullptr) {
+      // Another row of the same list: the list needs every one of its settings.
+      if (!available(option.needs[1])) {
+        snippets_->setEnabled(false);
+        snippets_label_->setEnabled(false);
+      }
+      continue;
+    }
+    const RadioLayout radios = option.place.box == B::MoreLeft ? RadioLayout::AcrossWithStretch : RadioLayout::Down;
+    OptionControls controls = BuildOptionControls(option, MicrType::None, radios);
+    if (shared) {
+      // One editable list of texts: the user types over the selected item.
+      delete controls.control;
+      snippets_ = WithId(new QComboBox, option.controls[0]);
+      snippets_label_ = controls.label;
+      controls.control = snippets_;
+    }
+    for (QWidget* widget : controls.Widgets()) {
+      if (!available(option.needs[1])) widget->setEnabled(false);
+    }
+    boxes.Add(option.place, controls.label, controls.control);
+    if (option.IsSwitchOption()) {
+      if (option.name == "port" || option.name == "protocol") {
+        const std::vector<QWidget*> widgets = controls.Widgets();
+        network_disables_.insert(network_disables_.end(), widgets.begin(), widgets.end());
+      }
+      options_shown_.push_back(std::move(controls));
+    } else if (option.setting == setting::kFileName) {
+      file_name_ = static_cast<QLineEdit*>(controls.control);
+    } else if (option.setting == setting::kMicrThreshold) {
+      threshold_ = static_cast<QLineEdit*>(controls.control);
+    } else if (option.setting == setting::kMicrAmpScale) {
+      amp_scale_ = static_cast<QLineEdit*>(controls.control);
+    }
+  }
+  swd_ = static_cast<QLineEdit*>(built.at(&kSwd));
+  swe_ = static_cast<QLineEdit*>(built.at(&kSwe));
+  swi_ = static_cast<QLineEdit*>(built.at(&kSwiText));
+  for (QLineEdit* edit : {swd_, swe_, swi_}) {
     edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 16);
-    return edit;
-  };
-  swd_ = read_only(1155);
-  swe_ = read_only(1156);
-  swi_ = read_only(1197);
+  }
   auto* registers = new QHBoxLayout;
   registers->setSpacing(6);
-  registers->addWidget(Label("SWD", 1153));
-  registers->addWidget(swd_);
-  registers->addSpacing(12);
-  registers->addWidget(Label("SWE", 1154));
-  registers->addWidget(swe_);
-  registers->addSpacing(12);
-  registers->addWidget(Label("SWI", 1340));
-  registers->addWidget(swi_);
+  boxes.Fill(B::MoreRegisters, registers, false, 12);
   registers->addStretch();
 
   // Aux Port.
-  aux_baud_ = List(1160, kImageBaudList);
-  aux_format_ = List(1162, kImageDataFormatList);
-  aux_delay_ = WithId(new QCheckBox(QStringLiteral("Intercharacter Delay")), 1163);
-  aux_cts_ = WithId(new QCheckBox(QStringLiteral("CTS/DSR Use")), 1164);
-  auto* aux_group = WithId(new QGroupBox(QStringLiteral("Aux Port")), 1157);
   auto* aux_form = new QFormLayout;
   aux_form->setHorizontalSpacing(10);
-  aux_form->addRow(Label("Baud", 1159), aux_baud_);
-  aux_form->addRow(Label("Data bits, Stop Bits, Parity", 1161), aux_format_);
-  auto* aux_layout = new QVBoxLayout(aux_group);
+  boxes.Fill(B::MoreAuxPortForm, aux_form);
+  auto* aux_layout = new QVBoxLayout(built.at(&kAuxPort));
   aux_layout->addLayout(aux_form);
-  aux_layout->addWidget(aux_delay_);
-  aux_layout->addWidget(aux_cts_);
+  boxes.Fill(B::MoreAuxPort, aux_layout);
 
   // Output port, image type and resolution.
-  output_port_ = List(1195, kOutputPortList);
-  image_type_ = List(1196, kImageTypeList);
   auto* output_form = new QFormLayout;
   output_form->setHorizontalSpacing(10);
-  output_form->addRow(Label("MICR/MSR Output Port"), output_port_);
-  output_form->addRow(Label("Image Type", 1341), image_type_);
-  dpi100_ = WithId(new QRadioButton(QStringLiteral("100")), 1331);
-  dpi200_ = WithId(new QRadioButton(QStringLiteral("200")), 1332);
-  dpi300_ = WithId(new QRadioButton(QStringLiteral("300")), 1333);
-  auto* dpi_group = WithId(new QGroupBox(QStringLiteral("DPI")), 1330);
-  auto* dpi_layout = new QHBoxLayout(dpi_group);
-  for (QRadioButton* radio : {dpi100_, dpi200_, dpi300_}) dpi_layout->addWidget(radio);
-  dpi_layout->addStretch();
+  boxes.Fill(B::MoreOutput, output_form);
 
   // Image Transfer Parameters.
-  host_ = WithId(new QRadioButton(QStringLiteral("Host")), 1167);
-  aux_ = WithId(new QRadioButton(QStringLiteral("Aux")), 1168);
-  port_group_ = WithId(new QGroupBox(QStringLiteral("Port")), 1172);
-  auto* port_layout = new QVBoxLayout(port_group_);
-  port_layout->addWidget(host_);
-  port_layout->addWidget(aux_);
-  rs232_ = WithId(new QRadioButton(QStringLiteral("RS-232")), 1165);
-  network_ = WithId(new QRadioButton(QStringLiteral("Network")), 1166);
-  auto* interface_group = WithId(new QGroupBox(QStringLiteral("Interface")), 1170);
-  auto* interface_layout = new QVBoxLayout(interface_group);
-  interface_layout->addWidget(rs232_);
-  interface_layout->addWidget(network_);
   auto* radios = new QHBoxLayout;
-  radios->addWidget(port_group_);
-  radios->addWidget(interface_group);
-  protocol_ = List(1169, kImageProtocolList);
-  protocol_label_ = Label("Protocol", 1173);
-  file_name_ = WithId(new QLineEdit, 1191);
+  boxes.Fill(B::MoreTransferRadios, radios);
   auto* transfer_form = new QFormLayout;
   transfer_form->setHorizontalSpacing(10);
-  transfer_form->addRow(protocol_label_, protocol_);
-  transfer_form->addRow(Label("File Name", 1342), file_name_);
-  auto_send_ = WithId(new QCheckBox(QStringLiteral("Auto-Send Image")), 1218);
-  auto_save_ = WithId(new QCheckBox(QStringLiteral("Auto-Save Image")), 1219);
+  boxes.Fill(B::MoreTransferForm, transfer_form);
   auto* auto_row = new QHBoxLayout;
-  auto_row->addWidget(auto_send_);
-  auto_row->addWidget(auto_save_);
+  boxes.Fill(B::MoreAutoRow, auto_row);
   auto_row->addStretch();
-  auto* transfer_group = WithId(new QGroupBox(QStringLiteral("Image Transfer Parameters")), 1174);
-  auto* transfer_layout = new QVBoxLayout(transfer_group);
+  auto* transfer_layout = new QVBoxLayout(built.at(&kTransfer));
   transfer_layout->addLayout(radios);
   transfer_layout->addLayout(transfer_form);
   transfer_layout->addLayout(auto_row);
 
   // MICR Settings.
   auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
-  threshold_ = WithId(new QLineEdit, 1320);
-  amp_scale_ = WithId(new QLineEdit, 1323);
-  auto* micr_group = WithId(new QGroupBox(QStringLiteral("MICR Settings")), 1343);
-  auto* micr_layout = new QHBoxLayout(micr_group);
-  micr_layout->addWidget(Label("Threshold", 1321));
-  micr_layout->addWidget(threshold_);
-  micr_layout->addSpacing(12);
-  micr_layout->addWidget(Label("Amp Scale", 1322));
-  micr_layout->addWidget(amp_scale_);
+  boxes.Fill(B::MoreMicr, new QHBoxLayout(built.at(&kMicr)), false, 12);
   for (QLineEdit* edit : {threshold_, amp_scale_}) {
     edit->setValidator(digits);
     edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
@@ -219,25 +216,20 @@ void CMoreOptionsDlg::BuildControls() {
   });
 
   // Snippets: the user types over the selected item; a commit rewrites the item it names.
-  snippets_ = WithId(new QComboBox, 1214);
   snippets_->setEditable(true);
   snippets_->setInsertPolicy(QComboBox::NoInsert);
   snippets_->setCompleter(nullptr);  // completing "S4" to an old item would hide what was typed
   snippets_->installEventFilter(this);
   snippets_->lineEdit()->installEventFilter(this);
   auto* snippet_row = new QHBoxLayout;
-  snippet_row->addWidget(Label("Snippets", 1212));
-  snippet_row->addWidget(snippets_, 1);
+  boxes.Fill(B::MoreSnippets, snippet_row);
+  snippet_row->setStretchFactor(snippets_, 1);
 
   // Buttons.
-  auto* ok = WithId(new QPushButton(QStringLiteral("OK")), 1);
-  ok->setDefault(true);
-  auto* cancel = WithId(new QPushButton(QStringLiteral("Cancel")), 2);
-  auto* network = WithId(new QPushButton(QStringLiteral("Network Options...")), 1079);
-  auto* size_limits = WithId(new QPushButton(QStringLiteral("Doc. Size Limits...")), 1080);
-  for (QPushButton* button : {cancel, network, size_limits}) button->setAutoDefault(false);
-  GiveMnemonic(network, QLatin1Char('N'));
-  GiveMnemonic(size_limits, QLatin1Char('Z'));
+  auto* ok = static_cast<QPushButton*>(built.at(&kOk));
+  auto* cancel = static_cast<QPushButton*>(built.at(&kCancel));
+  auto* network = static_cast<QPushButton*>(built.at(&kNetwork));
+  auto* size_limits = static_cast<QPushButton*>(built.at(&kLimits));
   auto* buttons = new QVBoxLayout;
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
@@ -247,14 +239,14 @@ void CMoreOptionsDlg::BuildControls() {
   buttons->addStretch();
 
   auto* left = new QVBoxLayout;
-  left->addWidget(aux_group);
+  left->addWidget(built.at(&kAuxPort));
   left->addLayout(output_form);
   left->addSpacing(4);
-  left->addWidget(dpi_group);
+  boxes.Fill(B::MoreLeft, left);
   left->addStretch();
   auto* right = new QVBoxLayout;
-  right->addWidget(transfer_group);
-  right->addWidget(micr_group);
+  right->addWidget(built.at(&kTransfer));
+  right->addWidget(built.at(&kMicr));
   right->addStretch();
   auto* grid = new QGridLayout(this);
   grid->addLayout(registers, 0, 0, 1, 2);
@@ -267,12 +259,15 @@ void CMoreOptionsDlg::BuildControls() {
   grid->setHorizontalSpacing(14);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-  for (QComboBox* list : {aux_baud_, aux_format_, protocol_, output_port_, image_type_}) {
-    connect(list, &QComboBox::currentIndexChanged, this, [this] { OnOptionChanged(); });
-  }
-  for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
-           aux_delay_, aux_cts_, host_, aux_, rs232_, network_, auto_send_, auto_save_, dpi100_, dpi200_, dpi300_}) {
-    connect(button, &QAbstractButton::clicked, this, [this] { OnOptionChanged(); });
+  for (const OptionControls& controls : options_shown_) {
+    if (auto* list = qobject_cast<QComboBox*>(controls.control)) {
+      connect(list, &QComboBox::currentIndexChanged, this, [this] { OnOptionChanged(); });
+    } else if (auto* box = qobject_cast<QAbstractButton*>(controls.control)) {
+      connect(box, &QAbstractButton::clicked, this, [this] { OnOptionChanged(); });
+    }
+    for (QRadioButton* radio : controls.radios) {
+      connect(radio, &QAbstractButton::clicked, this, [this] { OnOptionChanged(); });
+    }
   }
   connect(snippets_, &QComboBox::currentIndexChanged, this, [this] { OnSnippetSelected(); });
   connect(snippets_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -287,44 +282,13 @@ void CMoreOptionsDlg::BuildControls() {
 
 void CMoreOptionsDlg::ShowOptions() {
   showing_ = true;
-  aux_delay_->setChecked(options_.aux_port.intercharacter_delay);
-  aux_cts_->setChecked(options_.aux_port.cts_dsr_use);
-  Select(aux_format_, options_.aux_port.data_format);
-  Select(aux_baud_, options_.aux_port.baud);
-  host_->setChecked(options_.port == ImagePort::Host);
-  aux_->setChecked(options_.port == ImagePort::Aux);
-  rs232_->setChecked(options_.interface == ImageInterface::Rs232);
-  network_->setChecked(options_.interface == ImageInterface::Network);
-  Select(protocol_, options_.protocol);
-  Select(output_port_, options_.output_port);
-  Select(image_type_, options_.image_type);
-  auto_send_->setChecked(options_.auto_send_image);
-  auto_save_->setChecked(options_.auto_save_image);
-  dpi100_->setChecked(options_.dpi == ImageDpi::Dpi100);
-  dpi200_->setChecked(options_.dpi == ImageDpi::Dpi200);
-  dpi300_->setChecked(options_.dpi == ImageDpi::Dpi300);
+  for (const OptionControls& controls : options_shown_) ShowOption(controls, options_);
   showing_ = false;
 }
 
 void CMoreOptionsDlg::OnOptionChanged() {
   if (showing_) return;
-  options_.aux_port.intercharacter_delay = aux_delay_->isChecked();
-  options_.aux_port.cts_dsr_use = aux_cts_->isChecked();
-  options_.aux_port.data_format = SelectionOf(aux_format_);
-  options_.aux_port.baud = SelectionOf(aux_baud_);
-  options_.port = host_->isChecked() ? ImagePort::Host : aux_->isChecked() ? ImagePort::Aux : ImagePort::None;
-  options_.interface = rs232_->isChecked()     ? ImageInterface::Rs232
-                       : network_->isChecked() ? ImageInterface::Network
-                                               : ImageInterface::None;
-  options_.protocol = SelectionOf(protocol_);
-  options_.output_port = SelectionOf(output_port_);
-  options_.image_type = SelectionOf(image_type_);
-  options_.auto_send_image = auto_send_->isChecked();
-  options_.auto_save_image = auto_save_->isChecked();
-  options_.dpi = dpi100_->isChecked()   ? ImageDpi::Dpi100
-                 : dpi200_->isChecked() ? ImageDpi::Dpi200
-                 : dpi300_->isChecked() ? ImageDpi::Dpi300
-                                        : ImageDpi::None;
+  for (const OptionControls& controls : options_shown_) TakeOption(controls, options_);
   EncodeImageSwitches(options_, presence_, switches_);
   swd_->setText(ToQString(switches_.SWD));
   swe_->setText(ToQString(switches_.SWE));
@@ -335,9 +299,7 @@ void CMoreOptionsDlg::OnOptionChanged() {
 void CMoreOptionsDlg::ApplyEnablingRule() {
   // Images sent over the network leave no serial port or protocol to choose.
   const bool network = !switches_.SWE.empty() && switches_.SWE.front() == '1';
-  for (QWidget* control : std::initializer_list<QWidget*>{port_group_, host_, aux_, protocol_label_, protocol_}) {
-    control->setEnabled(!network);
-  }
+  for (QWidget* control : network_disables_) control->setEnabled(!network);
 }
 
 bool CMoreOptionsDlg::eventFilter(QObject* watched, QEvent* event) {

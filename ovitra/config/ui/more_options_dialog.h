@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QDialog>
+#include <span>
+#include <vector>
 
-#include "ovitra/ports/prompter.h"
 #include "ovitra/config/reader_configuration.h"
 #include "ovitra/config/setting_presence.h"
 #include "ovitra/config/switch_encoding.h"
 #include "ovitra/config/switch_options.h"
+#include "ovitra/config/ui/option_controls.h"
+#include "ovitra/ports/prompter.h"
 
 class QCheckBox;
 class QComboBox;
@@ -22,6 +25,10 @@ namespace ovitra::ui {
 // the image file name, the ten snippets, the MICR threshold and amp scale, and the
 // Document Size Limits and Network Options dialogs. Works on copies; after OK, Switches()
 // and Settings() hold what the dialog left (settings that `presence` lacks unchanged).
+// The More Options dialog's own controls (its switch texts, groups and buttons); its options
+// are the option table's More Options rows.
+std::span<const ControlRow* const> MoreOptionsControls();
+
 class CMoreOptionsDlg final : public QDialog {
  public:
   CMoreOptionsDlg(const ImageSwitchTexts& switches, const ExtendedSettingValues& settings,
@@ -58,28 +65,14 @@ class CMoreOptionsDlg final : public QDialog {
   QLineEdit* swd_;
   QLineEdit* swe_;
   QLineEdit* swi_;
-  QComboBox* aux_baud_;
-  QComboBox* aux_format_;
-  QCheckBox* aux_delay_;
-  QCheckBox* aux_cts_;
-  QGroupBox* port_group_;
-  QRadioButton* host_;
-  QRadioButton* aux_;
-  QRadioButton* rs232_;
-  QRadioButton* network_;
-  QLabel* protocol_label_;
-  QComboBox* protocol_;
-  QLineEdit* file_name_;
-  QCheckBox* auto_send_;
-  QCheckBox* auto_save_;
-  QComboBox* output_port_;
-  QComboBox* image_type_;
-  QRadioButton* dpi100_;
-  QRadioButton* dpi200_;
-  QRadioButton* dpi300_;
-  QComboBox* snippets_;
-  QLineEdit* threshold_;
-  QLineEdit* amp_scale_;
+  QLineEdit* file_name_ = nullptr;
+  QComboBox* snippets_ = nullptr;
+  QLabel* snippets_label_ = nullptr;
+  QLineEdit* threshold_ = nullptr;
+  QLineEdit* amp_scale_ = nullptr;
+  // The controls of the switch options, as the option table has them.
+  std::vector<OptionControls> options_shown_;
+  std::vector<QWidget*> network_disables_;  // the port and protocol: nothing to choose over the network
 };
 
 }  // namespace ovitra::ui
