@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -10,10 +11,10 @@
 #include <QTest>
 #include <QTextCursor>
 
-#include "ovitra/ui/control_id.h"
 #include "ovitra/config/tessel_acceptance.h"
 #include "ovitra/tessel/ui/design_tessel_dialog.h"
 #include "ovitra/tessel/ui/edit_tessel_dialog.h"
+#include "ovitra/ui/control_id.h"
 #include "tests/support/scripted_prompter.h"
 #include "tests/support/ui_support.h"
 
@@ -54,6 +55,22 @@ class TesselDialogsTest : public ::testing::Test {
 
 // The controls that only make sense while Fill is on.
 constexpr int kFillControls[] = {1044, 1055, 1052, 1046, 1047, 1045, 1056, 1053, 1048, 1049, 1050};
+
+TEST_F(TesselDialogsTest, EveryControlOfTheDesignersTableIsBuiltOnceWithItsText) {
+  auto dialog = OpenDesigner(1, FieldDesigns{});
+  const auto controls = ui::DesignTesselControls();
+  ASSERT_FALSE(controls.empty());
+  for (const auto& [id, text] : controls) {
+    const QList<QWidget*> found = dialog->findChildren<QWidget*>(QStringLiteral("id%1").arg(id));
+    ASSERT_EQ(found.size(), 1) << id;
+    if (text.empty()) continue;
+    QString shown;
+    if (auto* button = qobject_cast<QAbstractButton*>(found.front())) shown = button->text();
+    if (auto* label = qobject_cast<QLabel*>(found.front())) shown = label->text();
+    if (auto* group = qobject_cast<QGroupBox*>(found.front())) shown = group->title();
+    EXPECT_EQ(shown, QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()))) << id;
+  }
+}
 
 TEST_F(TesselDialogsTest, DesignerOpensOnFieldOneOfANewConfiguration) {
   auto dialog = OpenDesigner(1, FieldDesigns{});

@@ -13,24 +13,104 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <map>
 
+#include "ovitra/config/tessel_acceptance.h"
+#include "ovitra/tessel/field_compiler.h"
 #include "ovitra/ui/ascii_dialog.h"
 #include "ovitra/ui/control_id.h"
-#include "ovitra/ui/mnemonic.h"
 #include "ovitra/ui/leave_check.h"
+#include "ovitra/ui/mnemonic.h"
 #include "ovitra/ui/reader_text.h"
-#include "ovitra/tessel/field_compiler.h"
-#include "ovitra/config/tessel_acceptance.h"
 
 namespace ovitra::ui {
 namespace {
 
-constexpr int kFillLengthLabel = 1055;
-constexpr int kFillCharacterLabel = 1056;
-constexpr int kFillDirectionGroup = 1052;
-constexpr int kFillCharacterGroup = 1053;
+// The designer's boxes: each row says which one its control goes into.
+enum class Box : std::uint8_t {
+  FieldRow,
+  Characters,
+  Removals,
+  FillNumbers,
+  FillGroups,
+  Direction,
+  Character,
+  Navigation,
+  Buttons,
+};
+
+enum class Kind : std::uint8_t { Label, List, Number, Flag, Radio, Group, Button, Stretch };
+
+constexpr int kNoId = 0;
+
+// One control of the designer: its id, its text (a label's, a button's or a group's, or the
+// label beside an edit), the id of that label, its kind, its box and grid cell, the part of
+// a field design it edits, whether it belongs to the fill (enabled only with Fill), and a
+// button's Alt key.
+struct DesignRow {
+  int id;
+  std::string_view label;
+  int label_id;
+  Kind kind;
+  Box box;
+  int row = 0;
+  int column = 0;
+  std::string FieldDesign::*text = nullptr;
+  bool FieldDesign::*flag = nullptr;
+  bool fill_part = false;
+  char mnemonic = 0;
+};
+
+using F = FieldDesign;
+// clang-format off
+//                          id     label                    label id kind           box                row col text                flag                    fill   key
+constexpr DesignRow kField {1030,  "Field",                 kNoId,  Kind::Label,   Box::FieldRow};
+constexpr DesignRow kType  {1029,  "",                      kNoId,  Kind::List,    Box::FieldRow};
+constexpr DesignRow kFieldGap{kNoId, "",                    kNoId,  Kind::Stretch, Box::FieldRow};
+constexpr DesignRow kPrefix{1035,  "Prefix",                kNoId,  Kind::Number,  Box::Characters,   0,  1,  &F::prefix};
+constexpr DesignRow kSuffix{1037,  "Suffix",                kNoId,  Kind::Number,  Box::Characters,   0,  3,  &F::suffix};
+constexpr DesignRow kTranslate{1039, "Translate",           kNoId,  Kind::Number,  Box::Characters,   1,  1,  &F::translate};
+constexpr DesignRow kInto  {1038,  "Into",                  kNoId,  Kind::Number,  Box::Characters,   1,  3,  &F::into};
+constexpr DesignRow kMaxLength{1040, "Max Length",          kNoId,  Kind::Number,  Box::Characters,   2,  1,  &F::max_length};
+constexpr DesignRow kDashes{1041,  "Remove Dashes",         kNoId,  Kind::Flag,    Box::Removals,     0,  0,  nullptr,            &F::remove_dashes};
+constexpr DesignRow kSpaces{1042,  "Remove Spaces",         kNoId,  Kind::Flag,    Box::Removals,     0,  0,  nullptr,            &F::remove_spaces};
+constexpr DesignRow kZeros {1043,  "Remove Leading Zeros",  kNoId,  Kind::Flag,    Box::Removals,     0,  0,  nullptr,            &F::remove_leading_zeros};
+constexpr DesignRow kFill  {1054,  "Fill",                  kNoId,  Kind::Flag,    Box::FillNumbers,  0,  0,  nullptr,            &F::fill};
+constexpr DesignRow kFillLength{1044, "Fill Length",        1055,   Kind::Number,  Box::FillNumbers,  0,  0,  &F::fill_length,    nullptr,                true};
+constexpr DesignRow kFillCharacter{1045, "Fill Character",  1056,   Kind::Number,  Box::FillNumbers,  0,  0,  &F::fill_character, nullptr,                true};
+constexpr DesignRow kDirection{1052, "Fill Direction",      kNoId,  Kind::Group,   Box::FillGroups,   0,  0,  nullptr,            nullptr,                true};
+constexpr DesignRow kLeft  {1046,  "Left",                  kNoId,  Kind::Radio,   Box::Direction,    0,  0,  nullptr,            nullptr,                true};
+constexpr DesignRow kRight {1047,  "Right",                 kNoId,  Kind::Radio,   Box::Direction,    0,  0,  nullptr,            nullptr,                true};
+constexpr DesignRow kCharacter{1053, "Fill Character",      kNoId,  Kind::Group,   Box::FillGroups,   0,  0,  nullptr,            nullptr,                true};
+constexpr DesignRow kSpacesRadio{1048, "Spaces",            kNoId,  Kind::Radio,   Box::Character,    0,  0,  nullptr,            nullptr,                true};
+constexpr DesignRow kZerosRadio{1049, "Zeros",              kNoId,  Kind::Radio,   Box::Character,    0,  0,  nullptr,            nullptr,                true};
+constexpr DesignRow kOtherRadio{1050, "Other",              kNoId,  Kind::Radio,   Box::Character,    0,  0,  nullptr,            nullptr,                true};
+constexpr DesignRow kPrev  {1024,  " << Prev Field",        kNoId,  Kind::Button,  Box::Navigation,   0,  0,  nullptr,            nullptr,                false, 'P'};
+constexpr DesignRow kNext  {1025,  "Next Field >>",         kNoId,  Kind::Button,  Box::Navigation,   0,  0,  nullptr,            nullptr,                false, 'N'};
+constexpr DesignRow kNavigationGap{kNoId, "",               kNoId,  Kind::Stretch, Box::Navigation};
+constexpr DesignRow kAscii {1067,  "Display ASCII Table...", kNoId, Kind::Button,  Box::Navigation,   0,  0,  nullptr,            nullptr,                false, 'A'};
+constexpr DesignRow kFinish{1031,  "Finish",                kNoId,  Kind::Button,  Box::Buttons,      0,  0,  nullptr,            nullptr,                false, 'F'};
+constexpr DesignRow kCancel{2,     "Cancel",                kNoId,  Kind::Button,  Box::Buttons};
+constexpr DesignRow kButtonsGap{kNoId, "",                  kNoId,  Kind::Stretch, Box::Buttons};
+
+constexpr const DesignRow* kDesignRows[] = {
+    &kField, &kType, &kFieldGap, &kPrefix, &kSuffix, &kTranslate, &kInto, &kMaxLength, &kDashes, &kSpaces, &kZeros,
+    &kFill, &kFillLength, &kFillCharacter, &kDirection, &kLeft, &kRight, &kCharacter, &kSpacesRadio, &kZerosRadio,
+    &kOtherRadio, &kPrev, &kNext, &kNavigationGap, &kAscii, &kFinish, &kCancel, &kButtonsGap};
+// clang-format on
 
 }  // namespace
+
+std::vector<std::pair<int, std::string_view>> DesignTesselControls() {
+  std::vector<std::pair<int, std::string_view>> controls;
+  for (const DesignRow* row : kDesignRows) {
+    // The field label and the type list show what the current design holds.
+    const bool own_text = row->kind != Kind::List && row->kind != Kind::Label && row->kind != Kind::Number;
+    if (row->id != kNoId) controls.emplace_back(row->id, own_text ? row->label : std::string_view());
+    if (row->label_id != kNoId) controls.emplace_back(row->label_id, row->label);
+  }
+  return controls;
+}
 
 CGUISFLDialog::CGUISFLDialog(int field_count, const FieldDesigns& designs, int maximum_size, Prompter& prompter,
                              QWidget* parent)
@@ -44,114 +124,136 @@ CGUISFLDialog::CGUISFLDialog(int field_count, const FieldDesigns& designs, int m
 
   auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
   const int number_width = fontMetrics().horizontalAdvance(QStringLiteral("0000000"));
-  auto number_edit = [&](int id) {
-    auto* edit = WithId(new QLineEdit, id);
-    edit->setValidator(digits);
-    edit->setFixedWidth(number_width);
-    return edit;
-  };
 
-  field_label_ = WithId(new QLabel(QStringLiteral("Field")), 1030);
-  field_label_->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("Field 10")));
-  type_ = WithId(new QComboBox, 1029);
-  for (const std::string_view name : kFieldTypeNames) type_->addItem(ToQString(name));
+  // The layouts of the boxes; the groups hold the radio boxes.
   auto* field_row = new QHBoxLayout;
-  field_row->addWidget(field_label_);
-  field_row->addWidget(type_);
-  field_row->addStretch();
-
-  prefix_ = number_edit(1035);
-  suffix_ = number_edit(1037);
-  translate_ = number_edit(1039);
-  into_ = number_edit(1038);
-  max_length_ = number_edit(1040);
   auto* characters = new QGridLayout;
-  characters->addWidget(new QLabel(QStringLiteral("Prefix")), 0, 0);
-  characters->addWidget(prefix_, 0, 1);
-  characters->addWidget(new QLabel(QStringLiteral("Suffix")), 0, 2);
-  characters->addWidget(suffix_, 0, 3);
-  characters->addWidget(new QLabel(QStringLiteral("Translate")), 1, 0);
-  characters->addWidget(translate_, 1, 1);
-  characters->addWidget(new QLabel(QStringLiteral("Into")), 1, 2);
-  characters->addWidget(into_, 1, 3);
-  characters->addWidget(new QLabel(QStringLiteral("Max Length")), 2, 0);
-  characters->addWidget(max_length_, 2, 1);
+  auto* removals = new QVBoxLayout;
+  auto* fill_numbers = new QHBoxLayout;
+  auto* fill_groups = new QHBoxLayout;
+  auto* navigation = new QHBoxLayout;
+  auto* buttons = new QVBoxLayout;
+  QBoxLayout* radio_boxes[2] = {};
+  std::map<const DesignRow*, QWidget*> built;
+  for (const DesignRow* each : kDesignRows) {
+    const DesignRow& row = *each;
+    const QString text = ToQString(row.label);
+    QWidget* control = nullptr;
+    QLabel* label = nullptr;
+    switch (row.kind) {
+      case Kind::Label:
+        control = WithId(new QLabel(text), row.id);
+        break;
+      case Kind::List: {
+        auto* list = WithId(new QComboBox, row.id);
+        for (const std::string_view name : kFieldTypeNames) list->addItem(ToQString(name));
+        control = list;
+        break;
+      }
+      case Kind::Number: {
+        auto* edit = WithId(new QLineEdit, row.id);
+        edit->setValidator(digits);
+        edit->setFixedWidth(number_width);
+        control = edit;
+        label = new QLabel(text);
+        if (row.label_id != kNoId) WithId(label, row.label_id);
+        break;
+      }
+      case Kind::Flag:
+        control = WithId(new QCheckBox(text), row.id);
+        break;
+      case Kind::Radio:
+        control = WithId(new QRadioButton(text), row.id);
+        break;
+      case Kind::Group: {
+        auto* group = WithId(new QGroupBox(text), row.id);
+        radio_boxes[radio_boxes[0] == nullptr ? 0 : 1] = new QHBoxLayout(group);
+        control = group;
+        break;
+      }
+      case Kind::Button: {
+        auto* button = WithId(new QPushButton(text), row.id);
+        if (row.mnemonic != 0) GiveMnemonic(button, QLatin1Char(row.mnemonic));
+        control = button;
+        break;
+      }
+      case Kind::Stretch:
+        break;
+    }
+    built[each] = control;
+    if (row.text != nullptr) texts_.push_back({static_cast<QLineEdit*>(control), row.text});
+    if (row.flag != nullptr) flags_.push_back({static_cast<QCheckBox*>(control), row.flag});
+    if (row.fill_part) {
+      fill_parts_.push_back(control);
+      if (label != nullptr) fill_parts_.push_back(label);
+    }
+
+    switch (row.box) {
+      case Box::Characters:
+        characters->addWidget(label, row.row, row.column - 1);
+        characters->addWidget(control, row.row, row.column);
+        break;
+      case Box::FillNumbers:
+        if (fill_numbers->count() > 0) fill_numbers->addSpacing(16);
+        if (label != nullptr) fill_numbers->addWidget(label);
+        fill_numbers->addWidget(control);
+        break;
+      case Box::FillGroups:
+        fill_groups->addWidget(control);
+        break;
+      case Box::Direction:
+      case Box::Character:
+        radio_boxes[row.box == Box::Direction ? 0 : 1]->addWidget(control);
+        break;
+      default: {
+        QBoxLayout* box = row.box == Box::FieldRow     ? static_cast<QBoxLayout*>(field_row)
+                          : row.box == Box::Removals   ? static_cast<QBoxLayout*>(removals)
+                          : row.box == Box::Navigation ? static_cast<QBoxLayout*>(navigation)
+                                                       : static_cast<QBoxLayout*>(buttons);
+        if (control == nullptr) {
+          box->addStretch();
+        } else {
+          box->addWidget(control);
+        }
+      }
+    }
+  }
+  const auto get = [&]<typename T>(const DesignRow& row, T*) { return static_cast<T*>(built.at(&row)); };
+  field_label_ = get(kField, field_label_);
+  type_ = get(kType, type_);
+  max_length_ = get(kMaxLength, max_length_);
+  fill_ = get(kFill, fill_);
+  fill_character_ = get(kFillCharacter, fill_character_);
+  left_ = get(kLeft, left_);
+  right_ = get(kRight, right_);
+  spaces_ = get(kSpacesRadio, spaces_);
+  zeros_ = get(kZerosRadio, zeros_);
+  other_ = get(kOtherRadio, other_);
+  prev_ = get(kPrev, prev_);
+  next_ = get(kNext, next_);
+  QPushButton* button = nullptr;
+  QPushButton* ascii = get(kAscii, button);
+  QPushButton* finish = get(kFinish, button);
+  QPushButton* cancel = get(kCancel, button);
+
+  field_label_->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("Field 10")));
   characters->setColumnMinimumWidth(2, fontMetrics().horizontalAdvance(QStringLiteral("Suffix")) + 24);
   characters->setColumnStretch(4, 1);
-
-  remove_dashes_ = WithId(new QCheckBox(QStringLiteral("Remove Dashes")), 1041);
-  remove_spaces_ = WithId(new QCheckBox(QStringLiteral("Remove Spaces")), 1042);
-  remove_zeros_ = WithId(new QCheckBox(QStringLiteral("Remove Leading Zeros")), 1043);
-  auto* removals = new QVBoxLayout;
-  removals->addWidget(remove_dashes_);
-  removals->addWidget(remove_spaces_);
-  removals->addWidget(remove_zeros_);
   removals->addStretch();
+  fill_numbers->addStretch();
+  fill_groups->addStretch();
+  finish->setDefault(true);
+  for (QPushButton* button : {cancel, prev_, next_, ascii}) button->setAutoDefault(false);
 
   auto* editing = new QHBoxLayout;
   editing->addLayout(characters, 1);
   editing->addSpacing(16);
   editing->addLayout(removals);
 
-  // Fill.
-  fill_ = WithId(new QCheckBox(QStringLiteral("Fill")), 1054);
-  fill_length_ = number_edit(1044);
-  fill_character_ = number_edit(1045);
-  auto* fill_numbers = new QHBoxLayout;
-  fill_numbers->addWidget(fill_);
-  fill_numbers->addSpacing(16);
-  fill_numbers->addWidget(WithId(new QLabel(QStringLiteral("Fill Length")), kFillLengthLabel));
-  fill_numbers->addWidget(fill_length_);
-  fill_numbers->addSpacing(16);
-  fill_numbers->addWidget(WithId(new QLabel(QStringLiteral("Fill Character")), kFillCharacterLabel));
-  fill_numbers->addWidget(fill_character_);
-  fill_numbers->addStretch();
-
-  left_ = WithId(new QRadioButton(QStringLiteral("Left")), 1046);
-  right_ = WithId(new QRadioButton(QStringLiteral("Right")), 1047);
-  auto* direction = WithId(new QGroupBox(QStringLiteral("Fill Direction")), kFillDirectionGroup);
-  auto* direction_layout = new QHBoxLayout(direction);
-  direction_layout->addWidget(left_);
-  direction_layout->addWidget(right_);
-  spaces_ = WithId(new QRadioButton(QStringLiteral("Spaces")), 1048);
-  zeros_ = WithId(new QRadioButton(QStringLiteral("Zeros")), 1049);
-  other_ = WithId(new QRadioButton(QStringLiteral("Other")), 1050);
-  auto* character = WithId(new QGroupBox(QStringLiteral("Fill Character")), kFillCharacterGroup);
-  auto* character_layout = new QHBoxLayout(character);
-  character_layout->addWidget(spaces_);
-  character_layout->addWidget(zeros_);
-  character_layout->addWidget(other_);
-  auto* fill_groups = new QHBoxLayout;
-  fill_groups->addWidget(direction);
-  fill_groups->addWidget(character);
-  fill_groups->addStretch();
-
   auto* fill_box = new QGroupBox;
   auto* fill_layout = new QVBoxLayout(fill_box);
   fill_layout->addLayout(fill_numbers);
   fill_layout->addLayout(fill_groups);
-
-  prev_ = WithId(new QPushButton(QStringLiteral(" << Prev Field")), 1024);
-  next_ = WithId(new QPushButton(QStringLiteral("Next Field >>")), 1025);
-  auto* ascii = WithId(new QPushButton(QStringLiteral("Display ASCII Table...")), 1067);
-  auto* navigation = new QHBoxLayout;
-  navigation->addWidget(prev_);
-  navigation->addWidget(next_);
-  navigation->addStretch();
-  navigation->addWidget(ascii);
-
-  auto* finish = WithId(new QPushButton(QStringLiteral("Finish")), 1031);
-  finish->setDefault(true);
-  auto* cancel = WithId(new QPushButton(QStringLiteral("Cancel")), 2);
-  for (QPushButton* button : {cancel, prev_, next_, ascii}) button->setAutoDefault(false);
-  GiveMnemonic(prev_, QLatin1Char('P'));
-  GiveMnemonic(next_, QLatin1Char('N'));
-  GiveMnemonic(ascii, QLatin1Char('A'));
-  GiveMnemonic(finish, QLatin1Char('F'));
-  auto* buttons = new QVBoxLayout;
-  buttons->addWidget(finish);
-  buttons->addWidget(cancel);
-  buttons->addStretch();
 
   auto* design = new QVBoxLayout;
   design->addLayout(field_row);
@@ -171,29 +273,19 @@ CGUISFLDialog::CGUISFLDialog(int field_count, const FieldDesigns& designs, int m
     Current().field_type = static_cast<std::uint8_t>(index);
     ShowNavigation();
   });
-  auto store = [this](QLineEdit* edit, std::string FieldDesign::*text) {
-    connect(edit, &QLineEdit::textEdited, this,
-            [this, text](const QString& typed) { Current().*text = ToReaderText(typed); });
-  };
-  store(prefix_, &FieldDesign::prefix);
-  store(suffix_, &FieldDesign::suffix);
-  store(translate_, &FieldDesign::translate);
-  store(into_, &FieldDesign::into);
-  store(fill_length_, &FieldDesign::fill_length);
-  store(fill_character_, &FieldDesign::fill_character);
-  store(max_length_, &FieldDesign::max_length);
+  for (const TextBinding& binding : texts_) {
+    connect(binding.edit, &QLineEdit::textEdited, this,
+            [this, text = binding.text](const QString& typed) { Current().*text = ToReaderText(typed); });
+  }
   connect(max_length_, &QLineEdit::textEdited, this, [this] { ShowFillEnabling(); });
   CheckOnLeave(fill_character_, [this] {
     ShowFillCharacterRadio();
     return true;
   });
-  auto flag = [this](QCheckBox* box, bool FieldDesign::*value) {
-    connect(box, &QCheckBox::clicked, this, [this, value](bool checked) { Current().*value = checked; });
-  };
-  flag(remove_dashes_, &FieldDesign::remove_dashes);
-  flag(remove_spaces_, &FieldDesign::remove_spaces);
-  flag(remove_zeros_, &FieldDesign::remove_leading_zeros);
-  flag(fill_, &FieldDesign::fill);
+  for (const FlagBinding& binding : flags_) {
+    connect(binding.box, &QCheckBox::clicked, this,
+            [this, flag = binding.flag](bool checked) { Current().*flag = checked; });
+  }
   connect(fill_, &QCheckBox::clicked, this, [this] { ShowFillEnabling(); });
   for (QRadioButton* radio : {left_, right_}) {
     connect(radio, &QRadioButton::clicked, this, [this] {
@@ -228,17 +320,8 @@ void CGUISFLDialog::ShowField() {
   const FieldDesign& design = Current();
   field_label_->setText(QStringLiteral("Field %1").arg(current_));
   type_->setCurrentIndex(design.field_type < kFieldTypeCount ? design.field_type : -1);
-  prefix_->setText(ToQString(design.prefix));
-  suffix_->setText(ToQString(design.suffix));
-  translate_->setText(ToQString(design.translate));
-  into_->setText(ToQString(design.into));
-  max_length_->setText(ToQString(design.max_length));
-  fill_length_->setText(ToQString(design.fill_length));
-  fill_character_->setText(ToQString(design.fill_character));
-  remove_dashes_->setChecked(design.remove_dashes);
-  remove_spaces_->setChecked(design.remove_spaces);
-  remove_zeros_->setChecked(design.remove_leading_zeros);
-  fill_->setChecked(design.fill);
+  for (const TextBinding& binding : texts_) binding.edit->setText(ToQString(design.*binding.text));
+  for (const FlagBinding& binding : flags_) binding.box->setChecked(design.*binding.flag);
   (design.fill_direction == FieldDesign::FillDirection::Right ? right_ : left_)->setChecked(true);
   showing_ = false;
   ShowNavigation();
@@ -256,10 +339,7 @@ void CGUISFLDialog::ShowFillEnabling() {
   const bool fill = Current().fill;
   fill_->setEnabled(max_length_->text().isEmpty());
   max_length_->setEnabled(!fill);
-  for (const int id : {1044, kFillLengthLabel, kFillDirectionGroup, 1046, 1047, 1045, kFillCharacterLabel,
-                       kFillCharacterGroup, 1048, 1049, 1050}) {
-    FindById<QWidget>(this, id)->setEnabled(fill);
-  }
+  for (QWidget* part : fill_parts_) part->setEnabled(fill);
 }
 
 void CGUISFLDialog::ShowFillCharacterRadio() {

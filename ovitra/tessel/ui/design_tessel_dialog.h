@@ -2,6 +2,9 @@
 
 #include <QDialog>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "ovitra/ports/prompter.h"
 #include "ovitra/tessel/field_design.h"
@@ -14,6 +17,10 @@ class QPushButton;
 class QRadioButton;
 
 namespace ovitra::ui {
+
+// Every control of the designer's table: its id and the text it shows (empty where the
+// control shows the current design: the field label, the type list and the edits).
+std::vector<std::pair<int, std::string_view>> DesignTesselControls();
 
 // Design Tessel (dialog 134): the output fields one at a time, compiled by Finish. Works on
 // copies of the field count and designs; after OK, Tessel() is the compiled string (stored
@@ -48,24 +55,30 @@ class CGUISFLDialog final : public QDialog {
 
   QLabel* field_label_;
   QComboBox* type_;
-  QLineEdit* prefix_;
-  QLineEdit* suffix_;
-  QCheckBox* remove_dashes_;
-  QCheckBox* remove_spaces_;
-  QCheckBox* remove_zeros_;
   QLineEdit* max_length_;
-  QLineEdit* translate_;
-  QLineEdit* into_;
   QCheckBox* fill_;
-  QLineEdit* fill_length_;
+  QLineEdit* fill_character_;
   QRadioButton* left_;
   QRadioButton* right_;
-  QLineEdit* fill_character_;
   QRadioButton* spaces_;
   QRadioButton* zeros_;
   QRadioButton* other_;
   QPushButton* prev_;
   QPushButton* next_;
+
+  // The edits and check boxes that show a part of the current design, and the controls
+  // enabled only with Fill, as the dialog's table has them.
+  struct TextBinding {
+    QLineEdit* edit;
+    std::string FieldDesign::*text;
+  };
+  struct FlagBinding {
+    QCheckBox* box;
+    bool FieldDesign::*flag;
+  };
+  std::vector<TextBinding> texts_;
+  std::vector<FlagBinding> flags_;
+  std::vector<QWidget*> fill_parts_;
 };
 
 }  // namespace ovitra::ui
