@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -102,6 +103,28 @@ TEST_F(QiDialogTest, OpeningForAFullsetReaderChoosesKestivAndOkMakesOneKestivChe
   EXPECT_EQ(set.lines, std::vector<std::string>{"$$0105$"});  // $ $ 0 1 $ add up to 205
   EXPECT_EQ(set.texts.order_number, "ORD-7");
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
+}
+
+TEST_F(QiDialogTest, EveryControlOfTheTablesIsBuiltOnceWithItsText) {
+  Open(MicrType::PictavoRs232);
+  const auto controls = ui::QuickInitTableControls();
+  ASSERT_FALSE(controls.empty());
+  for (const auto& [id, text] : controls) {
+    const QList<QWidget*> found = dialog->findChildren<QWidget*>(QStringLiteral("id%1").arg(id));
+    ASSERT_EQ(found.size(), 1) << id;
+    const QString expected = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    if (auto* box = qobject_cast<QCheckBox*>(found.front())) {
+      EXPECT_EQ(box->text(), expected) << id;
+    } else {
+      // A text's label is the form's label beside it.
+      QWidget* label = nullptr;
+      for (QFormLayout* each : dialog->findChildren<QFormLayout*>()) {
+        if (QWidget* beside = each->labelForField(found.front())) label = beside;
+      }
+      ASSERT_NE(label, nullptr) << id;
+      EXPECT_EQ(static_cast<QLabel*>(label)->text(), expected) << id;
+    }
+  }
 }
 
 TEST_F(QiDialogTest, OpeningForAPictavoReaderShowsItsRegistersAndPresentSettings) {

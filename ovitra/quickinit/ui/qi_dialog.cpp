@@ -1,8 +1,5 @@
 #include "ovitra/quickinit/ui/qi_dialog.h"
 
-#include <array>
-#include <utility>
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -13,19 +10,47 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QVBoxLayout>
+#include <array>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include "ovitra/quickinit/check_set_builder.h"
+#include "ovitra/quickinit/quickinit_checksum.h"
 #include "ovitra/ui/code_page_text.h"
 #include "ovitra/ui/control_id.h"
 #include "ovitra/ui/mnemonic.h"
 #include "ovitra/ui/screen_fit.h"
-#include "ovitra/quickinit/check_set_builder.h"
-#include "ovitra/quickinit/quickinit_checksum.h"
 
 namespace ovitra::ui {
+
+// The check boxes of the dialog: each shows one choice. The MICR Line boxes show by the
+// kind's rule; the others with their group.
+enum class QiBoxGroup : std::uint8_t { Left, MicrLine, BarCodes };
+
+struct QiBoxRow {
+  int id;
+  std::string_view label;
+  QiBoxGroup group;
+  int row;
+  int column;
+  bool& (*choice)(QuickInitChoices& choices);
+  bool (*shown)(const MicrLineBoxes& rule) = nullptr;  // MICR Line boxes: shown when the kind's rule says
+};
+
+// The texts of the check: an edit each, but the title (an editable list) and the notes (a pane).
+enum class QiTextKind : std::uint8_t { Line, Title, Notes };
+struct QiTextRow {
+  int id;
+  std::string_view label;
+  QiTextKind kind;
+  std::string& (*text)(QuickInitChoices& choices);
+};
 namespace {
 
 // The control ids of the setting boxes of the "Bar Codes" group, by setting number.
@@ -36,9 +61,42 @@ constexpr std::array<int, kExtendedSettingCount> kSettingBoxIds = {
 const QString kCustomNotes =
     QStringLiteral("Notes:\nThe allowable characters are:\n\nDigits 0-9\nSpace $ T U -\n\nXX is replaced by checksum.");
 
-QCheckBox* Box(const char* text, int id) {
-  return WithId(new QCheckBox(QString::fromLatin1(text)), id);
-}
+using C = QuickInitChoices;
+using M = MicrLineBoxes;
+constexpr int kBarColumns = 4;
+constexpr int kBarLastRow = kExtendedSettingCount / kBarColumns + 1;
+
+// clang-format off
+constexpr QiBoxRow kSfl{1274, "SFL", QiBoxGroup::BarCodes, kBarLastRow - 1, 1, [](C& c) -> bool& { return c.bar_codes.SFL; }};
+constexpr QiBoxRow kQiBoxRows[] = {
+//  id    label          group               row             col choice                                                   rule
+  {1275, "Permanent",    QiBoxGroup::Left,     0,              0,  [](C& c) -> bool& { return c.flags.permanent; }},
+  {1315, "2-Line Micr",  QiBoxGroup::Left,     1,              0,  [](C& c) -> bool& { return c.flags.two_line_micr; }},
+  {1240, "SWA",          QiBoxGroup::MicrLine, 0,              0,  [](C& c) -> bool& { return c.micr_line.SWA; },   [](const M& m) { return m.SWA; }},
+  {1268, "SWB",          QiBoxGroup::MicrLine, 1,              0,  [](C& c) -> bool& { return c.micr_line.SWB; },   [](const M& m) { return m.SWB; }},
+  {1269, "SWC",          QiBoxGroup::MicrLine, 2,              0,  [](C& c) -> bool& { return c.micr_line.SWC; },   [](const M& m) { return m.SWC; }},
+  {1270, "SWD",          QiBoxGroup::MicrLine, 3,              0,  [](C& c) -> bool& { return c.micr_line.SWD; },   [](const M& m) { return m.SWD; }},
+  {1271, "SWE",          QiBoxGroup::MicrLine, 4,              0,  [](C& c) -> bool& { return c.micr_line.SWE; },   [](const M& m) { return m.SWE; }},
+  {1326, "SWF",          QiBoxGroup::MicrLine, 0,              1,  [](C& c) -> bool& { return c.micr_line.SWF; },   [](const M& m) { return m.SWF; }},
+  {1272, "SWI",          QiBoxGroup::MicrLine, 1,              1,  [](C& c) -> bool& { return c.micr_line.SWI; },   [](const M& m) { return m.SWI; }},
+  {1273, "HW",           QiBoxGroup::MicrLine, 2,              1,  [](C& c) -> bool& { return c.micr_line.HW; },    [](const M& m) { return m.HW; }},
+  {1281, "FC",           QiBoxGroup::MicrLine, 3,              1,  [](C& c) -> bool& { return c.micr_line.FC; },    [](const M& m) { return m.FC; }},
+  {1291, "SWA,B",        QiBoxGroup::MicrLine, 4,              1,  [](C& c) -> bool& { return c.micr_line.SWA_B; }, [](const M& m) { return m.SWA_B; }},
+  kSfl,
+  {1313, "Print Text",   QiBoxGroup::BarCodes, kBarLastRow,    0,  [](C& c) -> bool& { return c.flags.print_text; }},
+  {1317, "HiRes",        QiBoxGroup::BarCodes, kBarLastRow,    1,  [](C& c) -> bool& { return c.flags.hires; }},
+};
+// clang-format on
+
+// clang-format off
+constexpr QiTextRow kTitle      {1293, "Title",       QiTextKind::Title, [](C& c) -> std::string& { return c.texts.title; }};
+constexpr QiTextRow kDescription{1295, "Description", QiTextKind::Line,  [](C& c) -> std::string& { return c.texts.description; }};
+constexpr QiTextRow kNotes      {1297, "Notes",       QiTextKind::Notes, [](C& c) -> std::string& { return c.texts.notes; }};
+constexpr QiTextRow kOrderNumber{1300, "Order#",      QiTextKind::Line,  [](C& c) -> std::string& { return c.texts.order_number; }};
+constexpr QiTextRow kOrderRev   {1299, "Order Rev#",  QiTextKind::Line,  [](C& c) -> std::string& { return c.texts.order_rev; }};
+constexpr QiTextRow kCheckType  {1303, "Check Type",  QiTextKind::Line,  [](C& c) -> std::string& { return c.texts.check_type; }};
+constexpr const QiTextRow* kQiTextRows[] = {&kTitle, &kDescription, &kNotes, &kOrderNumber, &kOrderRev, &kCheckType};
+// clang-format on
 
 // The Notes edit shows a printed line break as a line break.
 QString NotesForEdit(const std::string& notes) {
@@ -49,6 +107,13 @@ std::string NotesFromEdit(const QString& notes) {
 }
 
 }  // namespace
+
+std::vector<std::pair<int, std::string_view>> QuickInitTableControls() {
+  std::vector<std::pair<int, std::string_view>> controls;
+  for (const QiBoxRow& row : kQiBoxRows) controls.emplace_back(row.id, row.label);
+  for (const QiTextRow* row : kQiTextRows) controls.emplace_back(row->id, row->label);
+  return controls;
+}
 
 CQiDlg::CQiDlg(const QuickInitChoices& opening, ReaderConfiguration& configuration, const SettingPresence& presence,
                Prompter& prompter, QWidget* parent)
@@ -111,68 +176,69 @@ CQiDlg::CQiDlg(const QuickInitChoices& opening, ReaderConfiguration& configurati
     connect(radio, &QRadioButton::clicked, this, [this, action = action] { OnParseAction(action); });
   }
 
-  permanent_ = Box("Permanent", 1275);
-  two_line_ = Box("2-Line Micr", 1315);
-
   // "MICR Line"
   micr_line_ = WithId(new QGroupBox(QStringLiteral("MICR Line")), 1265);
   auto* micr_layout = new QGridLayout(micr_line_);
-  swa_ = Box("SWA", 1240);
-  swb_ = Box("SWB", 1268);
-  swc_ = Box("SWC", 1269);
-  swd_ = Box("SWD", 1270);
-  swe_ = Box("SWE", 1271);
-  swf_ = Box("SWF", 1326);
-  swi_ = Box("SWI", 1272);
-  hw_ = Box("HW", 1273);
-  swa_b_ = Box("SWA,B", 1291);
-  fc_ = Box("FC", 1281);
-  const std::array<QCheckBox*, 10> micr_boxes = {swa_, swb_, swc_, swd_, swe_, swf_, swi_, hw_, fc_, swa_b_};
-  for (std::size_t b = 0; b < micr_boxes.size(); ++b)
-    micr_layout->addWidget(micr_boxes[b], static_cast<int>(b % 5), static_cast<int>(b / 5));
   custom_notes_ = WithId(new QLabel(kCustomNotes), 1316);
 
   // "Bar Codes"
   bar_codes_ = WithId(new QGroupBox(QStringLiteral("Bar Codes")), 1243);
   auto* bar_layout = new QGridLayout(bar_codes_);
-  constexpr int kBarColumns = 4;
   for (int n = 0; n < kExtendedSettingCount; ++n) {
     auto* box = WithId(new QCheckBox(FromCodePage(kBarCodeBoxLabels[static_cast<std::size_t>(n)])),
                        kSettingBoxIds[static_cast<std::size_t>(n)]);
     settings_[static_cast<std::size_t>(n)] = box;
     bar_layout->addWidget(box, n / kBarColumns, n % kBarColumns);
   }
-  sfl_ = Box("SFL", 1274);
-  print_text_ = Box("Print Text", 1313);
-  hires_ = Box("HiRes", 1317);
+  // The check boxes of the table: the MICR Line boxes and the last ones of the Bar Codes.
+  std::vector<QCheckBox*> left_boxes;
+  for (const QiBoxRow& row : kQiBoxRows) {
+    auto* box = WithId(new QCheckBox(FromCodePage(row.label)), row.id);
+    boxes_.push_back({&row, box});
+    if (row.id == kSfl.id) sfl_ = box;
+    switch (row.group) {
+      case QiBoxGroup::Left:
+        left_boxes.push_back(box);
+        break;
+      case QiBoxGroup::MicrLine:
+        micr_layout->addWidget(box, row.row, row.column);
+        break;
+      case QiBoxGroup::BarCodes:
+        bar_layout->addWidget(box, row.row, row.column);
+        break;
+    }
+  }
   reverse_all_ = WithId(new QPushButton(QStringLiteral("Reverse All")), 1080);
   reverse_all_->setAutoDefault(false);
   GiveMnemonic(reverse_all_, QLatin1Char('V'));
   connect(reverse_all_, &QPushButton::clicked, this, &CQiDlg::OnReverseAll);
-  const int last_row = kExtendedSettingCount / kBarColumns + 1;
-  bar_layout->addWidget(sfl_, last_row - 1, 1);
-  bar_layout->addWidget(print_text_, last_row, 0);
-  bar_layout->addWidget(hires_, last_row, 1);
-  bar_layout->addWidget(reverse_all_, last_row, 3);
+  bar_layout->addWidget(reverse_all_, kBarLastRow, 3);
 
   // Texts
-  title_ = WithId(new QComboBox, 1293);
-  title_->setEditable(true);
-  for (const std::string_view item : kCheckTitleItems) title_->addItem(FromCodePage(item));
-  description_ = WithId(new QLineEdit, 1295);
-  notes_ = WithId(new QPlainTextEdit, 1297);
-  notes_->setTabChangesFocus(true);
-  notes_->setMinimumHeight(110);
-  order_number_ = WithId(new QLineEdit, 1300);
-  order_rev_ = WithId(new QLineEdit, 1299);
-  check_type_ = WithId(new QLineEdit, 1303);
   auto* texts = new QFormLayout;
-  texts->addRow(QStringLiteral("Title"), title_);
-  texts->addRow(QStringLiteral("Description"), description_);
-  texts->addRow(QStringLiteral("Notes"), notes_);
-  texts->addRow(QStringLiteral("Order#"), order_number_);
-  texts->addRow(QStringLiteral("Order Rev#"), order_rev_);
-  texts->addRow(QStringLiteral("Check Type"), check_type_);
+  for (const QiTextRow* row : kQiTextRows) {
+    QWidget* field = nullptr;
+    switch (row->kind) {
+      case QiTextKind::Line:
+        field = WithId(new QLineEdit, row->id);
+        break;
+      case QiTextKind::Title:
+        title_ = WithId(new QComboBox, row->id);
+        title_->setEditable(true);
+        for (const std::string_view item : kCheckTitleItems) title_->addItem(FromCodePage(item));
+        field = title_;
+        break;
+      case QiTextKind::Notes:
+        notes_ = WithId(new QPlainTextEdit, row->id);
+        notes_->setTabChangesFocus(true);
+        notes_->setMinimumHeight(110);
+        field = notes_;
+        break;
+    }
+    if (auto* line = qobject_cast<QLineEdit*>(field)) lines_.push_back({row, line});
+    if (row == &kDescription) description_ = static_cast<QLineEdit*>(field);
+    texts->addRow(FromCodePage(row->label), field);
+  }
 
   auto* ok = WithId(new QPushButton(QStringLiteral("OK")), 1);
   ok->setDefault(true);
@@ -184,8 +250,7 @@ CQiDlg::CQiDlg(const QuickInitChoices& opening, ReaderConfiguration& configurati
   auto* left = new QVBoxLayout;
   left->addWidget(kind_box);
   left->addWidget(parse_table_);
-  left->addWidget(permanent_);
-  left->addWidget(two_line_);
+  for (QCheckBox* box : left_boxes) left->addWidget(box);
   left->addStretch();
   auto* middle = new QVBoxLayout;
   middle->addWidget(micr_line_);
@@ -213,14 +278,9 @@ CQiDlg::CQiDlg(const QuickInitChoices& opening, ReaderConfiguration& configurati
 void CQiDlg::ShowChoices(const QuickInitChoices& choices) {
   kind_ = choices.kind;
   for (const auto& [kind, radio] : kinds_) radio->setChecked(kind == choices.kind);
-  permanent_->setChecked(choices.flags.permanent);
-  print_text_->setChecked(choices.flags.print_text);
-  two_line_->setChecked(choices.flags.two_line_micr);
-  hires_->setChecked(choices.flags.hires);
-  const MicrLineBoxes& m = choices.micr_line;
-  for (auto [box, checked] : MicrLinePairs(m)) box->setChecked(checked);
+  QuickInitChoices shown = choices;
+  for (const auto& [row, box] : boxes_) box->setChecked(row->choice(shown));
   for (std::size_t n = 0; n < settings_.size(); ++n) settings_[n]->setChecked(choices.bar_codes.settings[n]);
-  sfl_->setChecked(choices.bar_codes.SFL);
   clear_->setChecked(choices.parse_action == ParseAction::Clear);
   delete_from_->setChecked(choices.parse_action == ParseAction::DeleteFrom);
   add_change_->setChecked(choices.parse_action == ParseAction::AddChange);
@@ -231,11 +291,8 @@ void CQiDlg::ShowChoices(const QuickInitChoices& choices) {
   for (std::size_t item = 0; item < kCheckTitleItems.size(); ++item) {
     if (choices.texts.title == kCheckTitleItems[item]) title_->setCurrentIndex(static_cast<int>(item));
   }
-  description_->setText(FromCodePage(choices.texts.description));
   notes_->setPlainText(NotesForEdit(choices.texts.notes));
-  order_number_->setText(FromCodePage(choices.texts.order_number));
-  order_rev_->setText(FromCodePage(choices.texts.order_rev));
-  check_type_->setText(FromCodePage(choices.texts.check_type));
+  for (const auto& [row, line] : lines_) line->setText(FromCodePage(row->text(shown)));
   ApplyControls();
 }
 
@@ -248,20 +305,14 @@ ParseAction CQiDlg::ChosenAction() const {
 QuickInitChoices CQiDlg::Choices() const {
   QuickInitChoices choices = base_;
   choices.kind = kind_;
-  choices.flags = {permanent_->isChecked(), print_text_->isChecked(), two_line_->isChecked(), hires_->isChecked()};
-  choices.micr_line = {swa_->isChecked(), swb_->isChecked(), swc_->isChecked(), swd_->isChecked(),   swe_->isChecked(),
-                       swf_->isChecked(), swi_->isChecked(), hw_->isChecked(),  swa_b_->isChecked(), fc_->isChecked()};
+  for (const auto& [row, box] : boxes_) row->choice(choices) = box->isChecked();
   for (std::size_t n = 0; n < settings_.size(); ++n) choices.bar_codes.settings[n] = settings_[n]->isChecked();
-  choices.bar_codes.SFL = sfl_->isChecked();
   choices.parse_action = ChosenAction();
   choices.parse_text = ToCodePage(parse_text_->text());
   choices.custom_text = ToCodePage(custom_text_->text());
   choices.texts.title = ToCodePage(title_->currentText());
-  choices.texts.description = ToCodePage(description_->text());
   choices.texts.notes = NotesFromEdit(notes_->toPlainText());
-  choices.texts.order_number = ToCodePage(order_number_->text());
-  choices.texts.order_rev = ToCodePage(order_rev_->text());
-  choices.texts.check_type = ToCodePage(check_type_->text());
+  for (const auto& [row, line] : lines_) row->text(choices) = ToCodePage(line->text());
   return choices;
 }
 
@@ -279,17 +330,12 @@ void CQiDlg::OnParseAction(ParseAction action) {
   if (parse_text_->isEnabled()) parse_text_->setFocus();
 }
 
-// Each MICR Line box beside its flag in the boxes' order.
-std::array<std::pair<QCheckBox*, bool>, 10> CQiDlg::MicrLinePairs(const MicrLineBoxes& m) const {
-  return {{{swa_, m.SWA}, {swb_, m.SWB}, {swc_, m.SWC}, {swd_, m.SWD}, {swe_, m.SWE},
-           {swf_, m.SWF}, {swi_, m.SWI}, {hw_, m.HW}, {swa_b_, m.SWA_B}, {fc_, m.FC}}};
-}
-
 void CQiDlg::ApplyControls() {
   const QuickInitControls shown = ControlsFor(kind_, ChosenAction(), presence_);
   micr_line_->setVisible(shown.micr_line_group);
-  const MicrLineBoxes& m = shown.micr_line;
-  for (auto [box, visible] : MicrLinePairs(m)) box->setVisible(visible);
+  for (const auto& [row, box] : boxes_) {
+    if (row->shown != nullptr) box->setVisible(row->shown(shown.micr_line));
+  }
   bar_codes_->setVisible(shown.bar_codes);
   for (std::size_t n = 0; n < settings_.size(); ++n) settings_[n]->setVisible(shown.bar_codes && shown.settings[n]);
   parse_table_->setVisible(shown.parse_table);

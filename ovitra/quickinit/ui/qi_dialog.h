@@ -3,11 +3,13 @@
 #include <QDialog>
 #include <array>
 #include <optional>
+#include <string_view>
 #include <utility>
+#include <vector>
 
-#include "ovitra/ports/prompter.h"
 #include "ovitra/config/reader_configuration.h"
 #include "ovitra/config/setting_presence.h"
+#include "ovitra/ports/prompter.h"
 #include "ovitra/quickinit/check_set.h"
 #include "ovitra/quickinit/quickinit_choices.h"
 
@@ -22,6 +24,12 @@ class QPushButton;
 class QRadioButton;
 
 namespace ovitra::ui {
+
+// Rows of the dialog's tables of check boxes and texts (qi_dialog.cpp).
+struct QiBoxRow;
+struct QiTextRow;
+// The controls of those tables: each id with its text (a check box's, or the label beside a text).
+std::vector<std::pair<int, std::string_view>> QuickInitTableControls();
 
 // Prepare Quick Init Checks (dialog 159): the kind of check, the boxes of what it carries and
 // its texts. OK builds the check set from `configuration`; a refusal is shown through
@@ -42,7 +50,6 @@ class CQiDlg final : public QDialog {
   void OnKind(CheckKind kind);
   void OnParseAction(ParseAction action);
   void ApplyControls();
-  std::array<std::pair<QCheckBox*, bool>, 10> MicrLinePairs(const MicrLineBoxes& m) const;
   void OnChecksum();
   void OnReverseAll();
   ParseAction ChosenAction() const;
@@ -62,32 +69,18 @@ class CQiDlg final : public QDialog {
   QRadioButton* clear_;
   QRadioButton* delete_from_;
   QRadioButton* add_change_;
-  QCheckBox* permanent_;
-  QCheckBox* two_line_;
-  QCheckBox* hires_;
-  QCheckBox* print_text_;
   QGroupBox* micr_line_;
-  QCheckBox* swa_;
-  QCheckBox* swb_;
-  QCheckBox* swc_;
-  QCheckBox* swd_;
-  QCheckBox* swe_;
-  QCheckBox* swf_;
-  QCheckBox* swi_;
-  QCheckBox* hw_;
-  QCheckBox* swa_b_;
-  QCheckBox* fc_;
   QGroupBox* bar_codes_;
   std::array<QCheckBox*, kExtendedSettingCount> settings_{};
-  QCheckBox* sfl_;
+  QCheckBox* sfl_ = nullptr;
+  // The check boxes and text edits of the dialog's tables, with their rows.
+  std::vector<std::pair<const QiBoxRow*, QCheckBox*>> boxes_;
+  std::vector<std::pair<const QiTextRow*, QLineEdit*>> lines_;
   QPushButton* reverse_all_;
   QLabel* custom_notes_;
   QComboBox* title_;
   QLineEdit* description_;
   QPlainTextEdit* notes_;
-  QLineEdit* order_number_;
-  QLineEdit* order_rev_;
-  QLineEdit* check_type_;
 };
 
 }  // namespace ovitra::ui
