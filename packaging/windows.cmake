@@ -7,9 +7,20 @@
 #   dravik\modules\                     the simulated readers (dravik-simulator.dll) and the
 #                                       simulated connection module (DravikBLE.DLL)
 #   README-Windows.txt  examples\watch_swipes.c  examples\emv_transaction.c
-set(windows_programs dravik-cli ovitra-cli)
-if(TARGET ovitra)
-  list(APPEND windows_programs ovitra)
+# The 32-bit build makes the card reader SDK's package for 32-bit applications
+# (ovitra-dravik-<version>-windows-x86.zip): the same folder without ovitra-cli.exe and the
+# window program, which the 64-bit package holds.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(windows_programs dravik-cli)
+  set(windows_readme README-Windows-x86.txt)
+  set(windows_system windows-x86)
+else()
+  set(windows_programs dravik-cli ovitra-cli)
+  if(TARGET ovitra)
+    list(APPEND windows_programs ovitra)
+  endif()
+  set(windows_readme README-Windows.txt)
+  set(windows_system windows-x64)
 endif()
 install(TARGETS dravik ${windows_programs}
   RUNTIME DESTINATION .
@@ -19,7 +30,7 @@ install(FILES ${dravik_api_dir}/dravik.def DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/dravik/include/dravik.h ${PROJECT_SOURCE_DIR}/dravik/include/dravik_module.h
         ${CMAKE_BINARY_DIR}/generated/dravik_version.h DESTINATION include)
 install(TARGETS dravik_simulator card_sim_module LIBRARY DESTINATION ${DRAVIK_MODULE_SUBDIR})
-install(FILES README-Windows.txt DESTINATION .)
+install(FILES ${windows_readme} DESTINATION . RENAME README-Windows.txt)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/watch_swipes.c ${PROJECT_SOURCE_DIR}/examples/emv_transaction.c
         DESTINATION examples)
 
@@ -27,6 +38,6 @@ set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME ovitra-dravik)
 set(CPACK_PACKAGE_VENDOR "Ovitra developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_SYSTEM_NAME windows-x64)
+set(CPACK_SYSTEM_NAME ${windows_system})
 set(CPACK_STRIP_FILES ON)
 include(CPack)
