@@ -20,7 +20,6 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <map>
 
 #include "ovitra/config/quickint_file.h"
 #include "ovitra/config/switch_value_lists.h"
@@ -201,14 +200,11 @@ void CDialogConfigure::BuildControls() {
 
   // The dialog's own controls, then its options, each into the box its row names.
   ControlBoxes boxes;
-  std::map<const ControlRow*, QWidget*> built;
   const auto add_shown = [this](std::vector<QWidget*> widgets, std::string_view shown, std::array<int, 3> needs) {
     if (!shown.empty()) shown_rows_.push_back({std::move(widgets), shown, needs});
   };
   for (const ControlRow* row : kConfigureControls) {
-    const BuiltControl control = BuildControl(*row);
-    boxes.Add(row->place, control.label, control.control);
-    built[row] = control.control;
+    const BuiltControl control = boxes.Build(*row);
     std::vector<QWidget*> widgets = {control.control};
     if (control.label != nullptr) widgets.push_back(control.label);
     add_shown(widgets, row->shown, {row->needs, kNoFlag, kNoFlag});
@@ -237,21 +233,19 @@ void CDialogConfigure::BuildControls() {
         }
     }
   }
-  const auto get = [&]<typename T>(const ControlRow& row, T*) { return static_cast<T*>(built.at(&row)); };
-  type_ = get(kType, type_);
-  last_source_ = get(kLastSource, last_source_);
-  debug_trace_ = get(kDebugTrace, debug_trace_);
-  progress_ = get(kProgress, progress_);
-  status_ = get(kStatus, status_);
-  detail_ = get(kDetail, detail_);
-  swa_ = get(kSwa, swa_);
-  swb_ = get(kSwb, swb_);
-  swc_ = get(kSwc, swc_);
-  hw_ = get(kHw, hw_);
-  swf_ = get(kSwfText, swf_);
-  ok_ = get(kOk, ok_);
-  cancel_ = get(kCancel, cancel_);
-  QPushButton* button = nullptr;
+  type_ = boxes.Of<QComboBox>(kType);
+  last_source_ = boxes.Of<QLineEdit>(kLastSource);
+  debug_trace_ = boxes.Of<QPlainTextEdit>(kDebugTrace);
+  progress_ = boxes.Of<QProgressBar>(kProgress);
+  status_ = boxes.Of<QLabel>(kStatus);
+  detail_ = boxes.Of<QLabel>(kDetail);
+  swa_ = boxes.Of<QLineEdit>(kSwa);
+  swb_ = boxes.Of<QLineEdit>(kSwb);
+  swc_ = boxes.Of<QLineEdit>(kSwc);
+  hw_ = boxes.Of<QLineEdit>(kHw);
+  swf_ = boxes.Of<QLineEdit>(kSwfText);
+  ok_ = boxes.Of<QPushButton>(kOk);
+  cancel_ = boxes.Of<QPushButton>(kCancel);
 
   for (std::size_t value = 0; value < kMicrTypeCount; ++value) {
     type_->addItem(Text(MicrTypeListText(static_cast<MicrType>(value))));
@@ -274,7 +268,7 @@ void CDialogConfigure::BuildControls() {
   reader->setColumnStretch(1, 1);
   auto* transfer = new QVBoxLayout;
   boxes.Fill(OptionBox::ConfigureTransfer, transfer);
-  auto* switch_grid = new QGridLayout(built.at(&kSwitches));
+  auto* switch_grid = new QGridLayout(boxes.Of(kSwitches));
   boxes.Fill(OptionBox::ConfigureSwitches, switch_grid, true);
   auto* tessel_buttons = new QVBoxLayout;
   boxes.Fill(OptionBox::ConfigureTesselButtons, tessel_buttons);
@@ -290,7 +284,7 @@ void CDialogConfigure::BuildControls() {
 
   // Middle: what the reader sends.
   for (const ControlRow* group : {&kFraming, &kData, &kCards, &kReaderGroup}) {
-    auto* layout = new QVBoxLayout(built.at(group));
+    auto* layout = new QVBoxLayout(boxes.Of(*group));
     boxes.Fill(group->opens, layout);
     layout->addStretch();
   }
@@ -299,7 +293,7 @@ void CDialogConfigure::BuildControls() {
   middle->setRowStretch(2, 1);
 
   // Right: the ports.
-  boxes.Fill(OptionBox::ConfigureHostPort, new QVBoxLayout(built.at(&kHostPort)));
+  boxes.Fill(OptionBox::ConfigureHostPort, new QVBoxLayout(boxes.Of(kHostPort)));
   auto* right = new QVBoxLayout;
   boxes.Fill(OptionBox::ConfigurePorts, right);
   right->addStretch();
@@ -338,7 +332,7 @@ void CDialogConfigure::BuildControls() {
       {&kRead, &CDialogConfigure::OnReadTesselString},  {&kComSetup, &CDialogConfigure::OnComSetup},
       {&kMoreOptions, &CDialogConfigure::OnMoreOptions}};
   for (const auto& [row, handler] : clicks) {
-    connect(get(*row, button), &QPushButton::clicked, this, handler);
+    connect(boxes.Of<QPushButton>(*row), &QPushButton::clicked, this, handler);
   }
   connect(ok_, &QPushButton::clicked, this, &CDialogConfigure::accept);
   connect(cancel_, &QPushButton::clicked, this, &CDialogConfigure::reject);

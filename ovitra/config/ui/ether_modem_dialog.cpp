@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <map>
 
 #include "ovitra/config/entry_checks.h"
 #include "ovitra/config/extended_settings.h"
@@ -53,12 +52,7 @@ CEtherModem::CEtherModem(const ExtendedSettingValues& settings, const SettingPre
   setWindowTitle(QStringLiteral("Network Options"));
 
   ControlBoxes boxes;
-  std::map<const ControlRow*, QWidget*> built;
-  for (const ControlRow* row : kNetworkControls) {
-    const BuiltControl control = BuildControl(*row);
-    boxes.Add(row->place, control.label, control.control);
-    built[row] = control.control;
-  }
+  for (const ControlRow* row : kNetworkControls) boxes.Build(*row);
   for (const OptionInfo& option : Options()) {
     if (option.dialog != OptionDialog::NetworkOptions) continue;
     const OptionControls controls = BuildOptionControls(option, MicrType::None, RadioLayout::Across);
@@ -91,14 +85,14 @@ CEtherModem::CEtherModem(const ExtendedSettingValues& settings, const SettingPre
     boxes.Add(option.place, controls.label, controls.control);
   }
 
-  auto* grid = new QGridLayout(built.at(&kEthernet));
+  auto* grid = new QGridLayout(boxes.Of(kEthernet));
   boxes.Fill(OptionBox::NetworkEthernet, grid);
   grid->setColumnStretch(2, 1);
-  auto* modem_form = new QFormLayout(built.at(&kModem));
+  auto* modem_form = new QFormLayout(boxes.Of(kModem));
   boxes.Fill(OptionBox::NetworkModem, modem_form);
 
-  auto* ok = static_cast<QPushButton*>(built.at(&kOk));
-  auto* cancel = static_cast<QPushButton*>(built.at(&kCancel));
+  auto* ok = boxes.Of<QPushButton>(kOk);
+  auto* cancel = boxes.Of<QPushButton>(kCancel);
   connect(ok, &QPushButton::clicked, this, &CEtherModem::OnOk);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   auto* buttons = new QVBoxLayout;
@@ -107,8 +101,8 @@ CEtherModem::CEtherModem(const ExtendedSettingValues& settings, const SettingPre
   buttons->addStretch();
 
   auto* groups = new QVBoxLayout;
-  groups->addWidget(built.at(&kEthernet));
-  groups->addWidget(built.at(&kModem));
+  groups->addWidget(boxes.Of(kEthernet));
+  groups->addWidget(boxes.Of(kModem));
   auto* layout = new QHBoxLayout(this);
   layout->addLayout(groups, 1);
   layout->addLayout(buttons);

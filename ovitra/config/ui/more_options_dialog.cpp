@@ -15,7 +15,6 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <map>
 
 #include "ovitra/config/entry_checks.h"
 #include "ovitra/config/snippet_entry.h"
@@ -108,11 +107,8 @@ void CMoreOptionsDlg::BuildControls() {
   // whose setting (or register) the reader lacks is disabled.
   const auto available = [this](int needs) { return needs == kNoFlag || Present(presence_, needs); };
   ControlBoxes boxes;
-  std::map<const ControlRow*, QWidget*> built;
   for (const ControlRow* row : kMoreControls) {
-    const BuiltControl control = BuildControl(*row);
-    boxes.Add(row->place, control.label, control.control);
-    built[row] = control.control;
+    const BuiltControl control = boxes.Build(*row);
     for (QWidget* widget : {static_cast<QWidget*>(control.label), control.control}) {
       if (widget != nullptr && !available(row->needs)) widget->setEnabled(false);
     }
@@ -155,9 +151,9 @@ void CMoreOptionsDlg::BuildControls() {
       amp_scale_ = static_cast<QLineEdit*>(controls.control);
     }
   }
-  swd_ = static_cast<QLineEdit*>(built.at(&kSwd));
-  swe_ = static_cast<QLineEdit*>(built.at(&kSwe));
-  swi_ = static_cast<QLineEdit*>(built.at(&kSwiText));
+  swd_ = boxes.Of<QLineEdit>(kSwd);
+  swe_ = boxes.Of<QLineEdit>(kSwe);
+  swi_ = boxes.Of<QLineEdit>(kSwiText);
   for (QLineEdit* edit : {swd_, swe_, swi_}) {
     edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 16);
   }
@@ -170,7 +166,7 @@ void CMoreOptionsDlg::BuildControls() {
   auto* aux_form = new QFormLayout;
   aux_form->setHorizontalSpacing(10);
   boxes.Fill(B::MoreAuxPortForm, aux_form);
-  auto* aux_layout = new QVBoxLayout(built.at(&kAuxPort));
+  auto* aux_layout = new QVBoxLayout(boxes.Of(kAuxPort));
   aux_layout->addLayout(aux_form);
   boxes.Fill(B::MoreAuxPort, aux_layout);
 
@@ -188,14 +184,14 @@ void CMoreOptionsDlg::BuildControls() {
   auto* auto_row = new QHBoxLayout;
   boxes.Fill(B::MoreAutoRow, auto_row);
   auto_row->addStretch();
-  auto* transfer_layout = new QVBoxLayout(built.at(&kTransfer));
+  auto* transfer_layout = new QVBoxLayout(boxes.Of(kTransfer));
   transfer_layout->addLayout(radios);
   transfer_layout->addLayout(transfer_form);
   transfer_layout->addLayout(auto_row);
 
   // MICR Settings.
   auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
-  boxes.Fill(B::MoreMicr, new QHBoxLayout(built.at(&kMicr)), false, 12);
+  boxes.Fill(B::MoreMicr, new QHBoxLayout(boxes.Of(kMicr)), false, 12);
   for (QLineEdit* edit : {threshold_, amp_scale_}) {
     edit->setValidator(digits);
     edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
@@ -226,10 +222,10 @@ void CMoreOptionsDlg::BuildControls() {
   snippet_row->setStretchFactor(snippets_, 1);
 
   // Buttons.
-  auto* ok = static_cast<QPushButton*>(built.at(&kOk));
-  auto* cancel = static_cast<QPushButton*>(built.at(&kCancel));
-  auto* network = static_cast<QPushButton*>(built.at(&kNetwork));
-  auto* size_limits = static_cast<QPushButton*>(built.at(&kLimits));
+  auto* ok = boxes.Of<QPushButton>(kOk);
+  auto* cancel = boxes.Of<QPushButton>(kCancel);
+  auto* network = boxes.Of<QPushButton>(kNetwork);
+  auto* size_limits = boxes.Of<QPushButton>(kLimits);
   auto* buttons = new QVBoxLayout;
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
@@ -239,14 +235,14 @@ void CMoreOptionsDlg::BuildControls() {
   buttons->addStretch();
 
   auto* left = new QVBoxLayout;
-  left->addWidget(built.at(&kAuxPort));
+  left->addWidget(boxes.Of(kAuxPort));
   left->addLayout(output_form);
   left->addSpacing(4);
   boxes.Fill(B::MoreLeft, left);
   left->addStretch();
   auto* right = new QVBoxLayout;
-  right->addWidget(built.at(&kTransfer));
-  right->addWidget(built.at(&kMicr));
+  right->addWidget(boxes.Of(kTransfer));
+  right->addWidget(boxes.Of(kMicr));
   right->addStretch();
   auto* grid = new QGridLayout(this);
   grid->addLayout(registers, 0, 0, 1, 2);

@@ -224,6 +224,13 @@ void ControlBoxes::Add(const OptionPlace& place, QWidget* label, QWidget* contro
   items_.push_back({place, label, control});
 }
 
+BuiltControl ControlBoxes::Build(const ControlRow& row) {
+  const BuiltControl control = BuildControl(row);
+  Add(row.place, control.label, control.control);
+  built_[&row] = control.control;
+  return control;
+}
+
 void ControlBoxes::Fill(OptionBox box, QLayout* layout, bool by_columns, int spacing) const {
   std::vector<Item> items;
   std::copy_if(items_.begin(), items_.end(), std::back_inserter(items),

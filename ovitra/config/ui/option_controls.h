@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -92,6 +93,13 @@ bool ShownFor(std::string_view shown, std::span<const int> needs, MicrType type,
 class ControlBoxes {
  public:
   void Add(const OptionPlace& place, QWidget* label, QWidget* control);
+  // Builds a row of the dialog's own table (BuildControl) and adds it with its place.
+  BuiltControl Build(const ControlRow& row);
+  // The control built for a row of the dialog's own table.
+  template <typename T = QWidget>
+  T* Of(const ControlRow& row) const {
+    return static_cast<T*>(built_.at(&row));
+  }
   // Fills `layout` with the controls of `box`. A box layout puts `spacing` between two
   // controls (with their labels).
   void Fill(OptionBox box, QLayout* layout, bool by_columns = false, int spacing = 0) const;
@@ -103,6 +111,7 @@ class ControlBoxes {
     QWidget* control;  // null: a stretch
   };
   std::vector<Item> items_;
+  std::map<const ControlRow*, QWidget*> built_;
 };
 
 }  // namespace ovitra::ui
