@@ -2,7 +2,6 @@
 
 #include "ovitra/config/extended_settings.h"
 #include "ovitra/config/ip_address.h"
-#include "ovitra/config/option_table.h"
 
 namespace ovitra {
 namespace {
@@ -41,23 +40,6 @@ std::string TesselFormatCodeQuestion(std::string_view format_code) {
   return "To enable the tessel feature, the  MICR format code should be set to '7700'.  "
          "Do you want to change the format code from '" +
          std::string(format_code) + "' to '7700'?";
-}
-
-ConfigureVisibility ConfigureVisibilityFor(MicrType type, const SettingPresence& presence) {
-  namespace row = shown_by_type;
-  ConfigureVisibility shown;
-  shown.common = ShownForType(row::kCommon, type);
-  shown.swa = ShownForType(row::kSwa, type);
-  shown.tessel_and_cards = ShownForType(row::kTesselAndCards, type);
-  shown.host_port = ShownForType(row::kHostPort, type);
-  shown.cr_and_lf = ShownForType(row::kCrAndLf, type);
-  shown.wedge = ShownForType(row::kWedge, type);
-  shown.data_header = ShownForType(row::kDataHeader, type);
-  shown.y_option = ShownForType(row::kYOption, type);
-  shown.extended_replies = ShownForType(row::kImageOnly, type);
-  shown.swf = IsImage(type) && presence.Has(SettingPresence::kSwf);
-  shown.more_options = IsImage(type) && presence.Has(SettingPresence::kSwd);
-  return shown;
 }
 
 void NormaliseAddressesForMoreOptions(ReaderConfiguration& configuration, const SettingPresence& presence) {

@@ -100,8 +100,8 @@ struct OptionPlace {
   constexpr bool Labelled() const { return label_column >= 0; }
 };
 
-// Visibility rows: one character per MICR type 0 to 7, 'S' shown, 'H' hidden. The
-// Configure dialog's visibility (ConfigureVisibilityFor) is read from the same rows.
+// Visibility rows: one character per MICR type 0 to 7, 'S' shown, 'H' hidden. The rows of
+// the dialogs' own controls use them too.
 namespace shown_by_type {
 inline constexpr std::string_view kCommon = "HSSSSSSS";
 inline constexpr std::string_view kSwa = "HSSSSSSH";

@@ -29,22 +29,6 @@ TEST(FormatCodeTest, TheTesselAsksForSeventySevenHundredUnlessTheCodeHasIt) {
             "format code from '0000' to '7700'?");
 }
 
-TEST(ConfigureVisibilityTest, ImageRowsFollowTheReadersRegisters) {
-  SettingPresence presence;
-  presence.SetAll(true);
-  EXPECT_TRUE(ConfigureVisibilityFor(MicrType::PictavoRs232, presence).swf);
-  EXPECT_TRUE(ConfigureVisibilityFor(MicrType::PictavoRs232, presence).more_options);
-  EXPECT_FALSE(ConfigureVisibilityFor(MicrType::Rs232Fullset, presence).swf);
-  EXPECT_FALSE(ConfigureVisibilityFor(MicrType::Rs232Fullset, presence).more_options);
-  presence.Set(SettingPresence::kSwf, false);
-  EXPECT_FALSE(ConfigureVisibilityFor(MicrType::PictavoRs232, presence).swf);
-  EXPECT_TRUE(ConfigureVisibilityFor(MicrType::PictavoRs232, presence).more_options);
-  presence.Set(SettingPresence::kSwd, false);
-  EXPECT_FALSE(ConfigureVisibilityFor(MicrType::PictavoRs232, presence).more_options);
-  // A value above 7 names no type and shows nothing.
-  EXPECT_EQ(ConfigureVisibilityFor(static_cast<MicrType>(9), presence), ConfigureVisibility{});
-}
-
 TEST(MoreOptionsNormalisationTest, AddressesBecomeZeroWhenInvalidButAbsentSettingsStayAbsent) {
   struct Case {
     const char* label;
