@@ -1,4 +1,5 @@
-# The Windows package: one folder, zipped (cpack in the build folder), with the SDK and the
+# The Windows package: one folder, zipped (cpack -G ZIP in the build folder) or in an
+# installer (cpack -G NSIS; needs makensis, Debian's nsis), with the SDK and the
 # command-line programs side by side, so that the programs find dravik.dll beside them and
 # the library finds its modules in dravik\modules beside itself.
 #   dravik.dll  dravik.lib  dravik.def   the library, its import library and export list
@@ -14,6 +15,7 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   set(windows_programs dravik-cli)
   set(windows_readme README-Windows-x86.txt)
   set(windows_system windows-x86)
+  set(windows_programs_folder "$PROGRAMFILES")
 else()
   set(windows_programs dravik-cli ovitra-cli)
   if(TARGET ovitra)
@@ -21,6 +23,7 @@ else()
   endif()
   set(windows_readme README-Windows.txt)
   set(windows_system windows-x64)
+  set(windows_programs_folder "$PROGRAMFILES64")
 endif()
 install(TARGETS dravik ${windows_programs}
   RUNTIME DESTINATION .
@@ -40,4 +43,11 @@ set(CPACK_PACKAGE_VENDOR "Ovitra developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_SYSTEM_NAME ${windows_system})
 set(CPACK_STRIP_FILES ON)
+# The installer puts the same folder under Program Files (the 32-bit one for the x86
+# package) and adds an uninstaller; silent with /S, elsewhere with /D=<folder>.
+set(CPACK_PACKAGE_INSTALL_DIRECTORY "Ovitra Dravik")
+set(CPACK_NSIS_INSTALL_ROOT "${windows_programs_folder}")
+set(CPACK_NSIS_DISPLAY_NAME "Ovitra and Dravik ${PROJECT_VERSION} (${windows_system})")
+set(CPACK_NSIS_PACKAGE_NAME "Ovitra and Dravik ${PROJECT_VERSION}")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/windows-licence.txt)
 include(CPack)
