@@ -19,9 +19,10 @@ thread_local const LocalDelegate* t_running_delegate = nullptr;
 thread_local std::uint64_t t_running_generation = 0;
 
 // Every event worker is a joinable thread: once its body has run it marks itself finished,
-// and the next start joins the finished ones; at exit the last ones are joined or, while a
-// callback still runs, let go. (Workers are not detached as they start: MinGW's thread
-// library can reuse the record of a detached thread that ends while others start.)
+// and the next start joins the finished ones; at exit (but on Windows) the last ones are
+// joined or, while a callback still runs, let go. (Workers are not detached as they start:
+// MinGW's thread library can reuse the record of a detached thread that ends while others
+// start.)
 struct EventWorkers {
   struct Worker {
     std::thread thread;
@@ -33,12 +34,18 @@ struct EventWorkers {
   std::vector<Worker> workers;
 };
 
+#ifndef _WIN32
 void SettleWorkersAtExit();
+#endif
 
 EventWorkers& Workers() {
   static EventWorkers* workers = [] {
     auto* created = new EventWorkers;  // workers may outlive static destruction
+#ifndef _WIN32
+    // Not on Windows: a DLL's exit handlers run once the process's other threads have been
+    // ended wherever they were, perhaps inside the thread library's own locks.
     std::atexit(&SettleWorkersAtExit);
+#endif
     return created;
   }();
   return *workers;
@@ -64,6 +71,7 @@ void JoinFinishedWorkers() {
   for (EventWorkers::Worker& worker : finished) worker.thread.join();
 }
 
+#ifndef _WIN32
 void SettleWorkersAtExit() {
   JoinFinishedWorkers();
   std::vector<EventWorkers::Worker> running;
@@ -74,6 +82,7 @@ void SettleWorkersAtExit() {
   }
   for (EventWorkers::Worker& worker : running) worker.thread.detach();
 }
+#endif
 
 }  // namespace
 
