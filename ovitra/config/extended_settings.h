@@ -61,6 +61,12 @@ struct ExtendedSetting {
   std::string_view type_default;  // what ApplyTypeDefaults puts in ("0" for sources)
 };
 
+// The size and signal settings, which an upload reads and a download writes after the
+// snippets, in that order.
+inline constexpr std::array<int, 8> kSizeAndSignalSettings = {
+    setting::kMinLength,   setting::kMinHeight,      setting::kMaxLength,     setting::kMaxHeight,
+    setting::kFtpFileDir, setting::kMicrThreshold, setting::kMicrAmpScale, setting::kModemInit};
+
 // Every extended setting, indexed by its number.
 extern const std::array<ExtendedSetting, kExtendedSettingCount> kExtendedSettings;
 

@@ -28,11 +28,6 @@ constexpr std::string_view kExtendedRepliesOnly = "01000000";
 constexpr std::size_t kUsbPacketCharacters = 9;
 constexpr auto kAfterSave = std::chrono::milliseconds(40);
 
-// The extended settings written after the snippets, in writing order.
-constexpr int kSizeAndSignalSettings[] = {setting::kMinLength,    setting::kMinHeight,  setting::kMaxLength,
-                                          setting::kMaxHeight,    setting::kFtpFileDir, setting::kMicrThreshold,
-                                          setting::kMicrAmpScale, setting::kModemInit};
-
 struct ImageRegister {
   std::string_view name;
   std::size_t presence_flag;

@@ -18,11 +18,6 @@ constexpr std::string_view kTypeWarning =
     "\rOvitra will assume you have selected the correct"
     "\rMICR type for switch decoding.";
 
-// The extended settings read after the snippets, in reading order.
-constexpr int kSizeAndSignalSettings[] = {setting::kMinLength,    setting::kMinHeight,  setting::kMaxLength,
-                                          setting::kMaxHeight,    setting::kFtpFileDir, setting::kMicrThreshold,
-                                          setting::kMicrAmpScale, setting::kModemInit};
-
 struct ImageRegister {
   std::string_view name;
   std::size_t presence_flag;
